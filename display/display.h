@@ -1,0 +1,62 @@
+// Output to the caller and the local screen: colour text, screen control,
+// screen files, the sysop status line, the error report and the machine
+// helpers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "dropfiles/session.h"
+
+// ---- Colour text output ----------------------------------------------------
+struct ColourParts {
+    std::string foreground;  // without the leading ESC
+    std::string background;
+};
+ColourParts colourSequence(int foreground, int background);
+void colourPrint(const std::string& text, int foreground, int background, int blink, int bell,
+                 int row, int column, int lineBreak, int centre, int caseChange, int colourCodes);
+void lineBreaks(int count);
+void stripColourCodes(std::string& text, int start);
+
+// ---- Screen control ----------------------------------------------------------
+void clearScreen(int background);
+void clearToEndOfLine(int row, int column, int background);
+void clearSpan(int row, int column, int width, int background);
+
+// ---- Screen files ------------------------------------------------------------
+void showScreenFile(const std::string& fileName, int afterAction, int nonStop);
+
+// ---- Sysop status line -------------------------------------------------------
+void drawStatusLine();
+void toggleStatusHelp();
+
+// ---- Error report --------------------------------------------------------------
+// Shows the failure locally, appends a line to TULVEX.ERR and ends the program.
+[[noreturn]] void reportError(int code, int position);
+// The message for a code ("Undefined error" for codes not in the table).
+std::string errorMessage(int code);
+
+// ---- Machine helpers -----------------------------------------------------------
+void delaySeconds(int n);
+int fileExists(const std::string& name);   // -1 yes, 0 no
+int fileMissing(const std::string& name);  // 0 exists, -1 missing
+void drawBigText(const std::string& text, const std::string& dot, int row, int column,
+                 int attribute);
+struct CellPosition {
+    int row = 1, column = 1;
+};
+CellPosition eraseLeft();
+int packAttribute(int foreground, int background);
+void splitAttribute(int attribute, int& foreground, int& background);
+using ScreenImage = std::array<std::uint16_t, 2000>;
+void saveScreen(ScreenImage& image, int page, int noWait);
+void flushKeyboard();
+void properCase(std::string& text);
+void properCaseName(std::string& name);
+std::string properCaseNameCopy(const std::string& name);
+struct DosVersion {
+    int major = 0, minor = 0;
+};
+DosVersion dosVersion();

@@ -1,0 +1,50 @@
+// The sysop's side of the machine: the view of the local screen model on a
+// terminal and the local keyboard. Without a sysop terminal (the caller's line
+// is standard I/O) there is no view and no keyboard.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "platform/screen_model.h"
+
+class LocalConsole {
+public:
+    virtual ~LocalConsole() = default;
+    // True when a sysop terminal (and so a local keyboard) exists.
+    virtual bool present() const = 0;
+    // Shows the model (only what changed).
+    virtual void show(const ScreenModel& screen) = 0;
+    // The next decoded key text ("" when none is waiting). Never blocks.
+    virtual std::string readKey() = 0;
+    virtual void flushKeys() = 0;
+    virtual int waitFd() const { return -1; }
+    virtual void bell() {}
+    // Hands the terminal to another program (the sysop shell) and back.
+    virtual void suspend() {}
+    virtual void resume() {}
+};
+
+// No sysop terminal: nothing shown, no keys.
+class NullConsole : public LocalConsole {
+public:
+    bool present() const override { return false; }
+    void show(const ScreenModel&) override {}
+    std::string readKey() override { return ""; }
+    void flushKeys() override {}
+};
+
+// A sysop terminal for tests: keys are queued, bells counted.
+class MemoryConsole : public LocalConsole {
+public:
+    bool present() const override { return true; }
+    void show(const ScreenModel&) override { ++shows; }
+    std::string readKey() override;
+    void flushKeys() override { keys.clear(); }
+    void bell() override { ++bells; }
+    void suspend() override { ++suspends; }
+    void resume() override { ++resumes; }
+
+    std::deque<std::string> keys;
+    int shows = 0, bells = 0, suspends = 0, resumes = 0;
+};

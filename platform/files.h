@@ -1,0 +1,58 @@
+// Files as the door sees them: names matched without regard to case, DOS
+// style paths accepted, failures mapped to the error report's codes, and the
+// shared files replaced atomically under a lock.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace files {
+
+// Error codes of the error report for a failed file operation.
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kBadFileName = 64;
+inline constexpr int kPastEnd = 62;
+inline constexpr int kDiskFull = 61;
+inline constexpr int kDeviceIo = 57;
+inline constexpr int kPermission = 70;
+inline constexpr int kPathNotFound = 76;
+// Maps an errno value to one of the codes above.
+int codeFromErrno(int err);
+
+// Turns a configured path into a POSIX one: backslashes become slashes and a
+// leading drive letter with its colon is dropped.
+std::string posixPath(const std::string& path);
+// The path to use for `name`: the name itself when it exists, otherwise,
+// component by component, the directory entry that equals it ignoring ASCII
+// case. When nothing matches, the (POSIX-converted) name as given.
+std::string resolve(const std::string& name);
+
+// Reads the whole file. Returns 0 or an error code.
+int readAll(const std::string& name, std::string& out);
+// Appends bytes (creating the file). Returns 0 or an error code.
+int append(const std::string& name, const std::string& bytes);
+// Writes the bytes beside the file under a temporary name, flushes, renames
+// over the file and flushes the directory. Returns 0 or an error code; on
+// failure the old file is left as it was and no temporary file remains.
+int replaceAtomically(const std::string& name, const std::string& bytes);
+bool exists(const std::string& name);        // a regular file that can be opened for reading
+bool isDirectory(const std::string& name);
+std::optional<std::int64_t> size(const std::string& name);
+
+// An exclusive lock on a lock file of its own in a directory (a file that is
+// never replaced or deleted). Held from construction to destruction.
+class DirLock {
+public:
+    explicit DirLock(const std::string& directory = ".");
+    ~DirLock();
+    DirLock(const DirLock&) = delete;
+    DirLock& operator=(const DirLock&) = delete;
+    int error() const { return error_; }  // 0 when the lock is held
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+}  // namespace files
