@@ -1,0 +1,45 @@
+// A whole door session in simulated time with an in-memory caller and sysop:
+// construct one at the start of a test; it resets every program-wide record
+// and installs a SimClock, a MemoryLine and a MemoryConsole.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "dropfiles/session.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/line.h"
+#include "platform/platform.h"
+
+struct TestSession {
+    SimClock clock{2026, 12, 12, 10, 0, 0};
+    MemoryLine line;
+    MemoryConsole console;
+
+    explicit TestSession(bool withLine = true) {
+        resetProgramState();
+        installTestPlatform(&clock, withLine ? &line : nullptr, &console);
+        line.opened = withLine;
+    }
+    ~TestSession() { installTestPlatform(nullptr, nullptr, nullptr); }
+
+    ScreenModel& screen() { return platform.screen; }
+};
+
+// A fresh temporary directory that is the current directory for the test's
+// life; the old current directory comes back at the end.
+struct TempDir {
+    std::filesystem::path path, old;
+    TempDir() {
+        old = std::filesystem::current_path();
+        std::string tmpl = (std::filesystem::temp_directory_path() / "gorvant-test-XXXXXX").string();
+        path = mkdtemp(tmpl.data());
+        std::filesystem::current_path(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::current_path(old, ec);
+        std::filesystem::remove_all(path, ec);
+    }
+};
