@@ -3,6 +3,8 @@
 // and installs a SimClock, a MemoryLine and a MemoryConsole.
 #pragma once
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <string>
 
