@@ -1,0 +1,5 @@
+#include "dropfiles/dropfiles.h"
+
+void readDropFile() {}
+void finishSessionRecord() {}
+void writeDropFile() {}
