@@ -1,0 +1,3 @@
+#include "display/display.h"
+
+void showScreenFile(const std::string&, int, int) {}

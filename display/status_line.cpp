@@ -1,0 +1,4 @@
+#include "display/display.h"
+
+void drawStatusLine() {}
+void toggleStatusHelp() {}
