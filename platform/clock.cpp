@@ -81,12 +81,12 @@ bool RealClock::waitReadable(const std::vector<int>& fds, std::int64_t untilMs) 
         const int slice = ms > 100 ? 100 : ms;
         const int n = poll(polls.data(), polls.size(), slice);
         if (n > 0) return true;
-        if (n < 0 && errno != EINTR) {
-            // A descriptor that cannot be polled: do not spin, wait out the slice.
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            // Descriptors that cannot be polled: do not spin, wait out the slice.
             struct timespec req {0, static_cast<long>(slice) * 1000000L};
             nanosleep(&req, nullptr);
         }
-        if (n < 0 && errno == EINTR) continue;
         if (ms <= slice) return false;
     }
 }
@@ -113,7 +113,7 @@ bool SimClock::waitReadable(const std::vector<int>&, std::int64_t untilMs) {
 std::string clockTimeText() {
     const std::int64_t ms = platform.clock ? platform.clock->nowMs() : realLocalMs();
     const struct tm t = calendarOf(ms);
-    char buf[16];
+    char buf[48];
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
     return buf;
 }
@@ -121,7 +121,7 @@ std::string clockTimeText() {
 std::string clockDateText() {
     const std::int64_t ms = platform.clock ? platform.clock->nowMs() : realLocalMs();
     const struct tm t = calendarOf(ms);
-    char buf[24];
+    char buf[48];
     std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);
     return buf;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "platform/screen_model.h"
@@ -19,6 +20,11 @@ public:
     virtual std::string readKey() = 0;
     virtual void flushKeys() = 0;
     virtual int waitFd() const { return -1; }
+    // True when a decoded key is ready for readKey().
+    virtual bool keyWaiting() { return false; }
+    // The longest a wait may last before readKey() has something to do even
+    // without new input (a held ESC that is due); -1 when there is no limit.
+    virtual int maxWaitMs() const { return -1; }
     virtual void bell() {}
     // Hands the terminal to another program (the sysop shell) and back.
     virtual void suspend() {}
@@ -34,6 +40,10 @@ public:
     void flushKeys() override {}
 };
 
+// The sysop's terminal on standard input/output, when both are terminals;
+// null otherwise.
+std::unique_ptr<LocalConsole> makeTerminalConsole();
+
 // A sysop terminal for tests: keys are queued, bells counted.
 class MemoryConsole : public LocalConsole {
 public:
@@ -41,6 +51,7 @@ public:
     void show(const ScreenModel&) override { ++shows; }
     std::string readKey() override;
     void flushKeys() override { keys.clear(); }
+    bool keyWaiting() override { return !keys.empty(); }
     void bell() override { ++bells; }
     void suspend() override { ++suspends; }
     void resume() override { ++resumes; }

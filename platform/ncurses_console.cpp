@@ -1,0 +1,2 @@
+#include "platform/console.h"
+std::unique_ptr<LocalConsole> makeTerminalConsole() { return nullptr; }

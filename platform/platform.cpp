@@ -1,0 +1,54 @@
+// The machine behind the door and the hang-up signals.
+#include "platform/platform.h"
+
+#include <signal.h>
+
+#include <cstring>
+#include <vector>
+
+Platform platform;
+volatile std::sig_atomic_t hangupSignalled = 0;
+
+namespace {
+extern "C" void onHangupSignal(int) { hangupSignalled = 1; }
+}  // namespace
+
+void installHangupHandlers() {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = onHangupSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no SA_RESTART: a blocked wait returns with EINTR
+    sigaction(SIGHUP, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGPIPE, &sa, nullptr);
+}
+
+void refreshLocalView() {
+    if (platform.console) platform.console->show(platform.screen);
+}
+
+void waitForActivity(std::int64_t untilMs) {
+    refreshLocalView();
+    if (platform.line && platform.line->byteWaiting()) return;
+    if (platform.console && platform.console->keyWaiting()) return;
+    if (platform.console && platform.console->maxWaitMs() >= 0 && platform.clock) {
+        const std::int64_t limit = platform.clock->nowMs() + platform.console->maxWaitMs();
+        if (limit < untilMs) untilMs = limit;
+    }
+    std::vector<int> fds;
+    if (platform.line) fds.push_back(platform.line->waitFd());
+    if (platform.console) fds.push_back(platform.console->waitFd());
+    if (!platform.clock) return;
+    platform.clock->waitReadable(fds, untilMs);
+}
+
+void installTestPlatform(Clock* clock, CallerLine* line, LocalConsole* console) {
+    platform.ownedLine.reset();
+    platform.ownedConsole.reset();
+    platform.ownedClock.reset();
+    platform.clock = clock;
+    platform.line = line;
+    platform.console = console;
+    platform.screen = ScreenModel();
+}
