@@ -19,6 +19,9 @@ inline constexpr int kPermission = 70;
 inline constexpr int kPathNotFound = 76;
 // Maps an errno value to one of the codes above.
 int codeFromErrno(int err);
+// The same for a failure on `path`: a missing directory on the way to the
+// file gives "no such directory" (76) rather than "no such file" (53).
+int codeFromErrno(int err, const std::string& path);
 
 // Turns a configured path into a POSIX one: backslashes become slashes and a
 // leading drive letter with its colon is dropped.

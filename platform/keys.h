@@ -29,5 +29,9 @@ public:
     bool pending() const { return !buf_.empty(); }
 
 private:
+    void plain(unsigned char b, std::vector<std::string>& out);
+    void finishCsi(std::vector<std::string>& out);
+    void finishSs3(std::vector<std::string>& out);
     std::string buf_;
+    bool afterCr_ = false;  // a LF right after a CR is the same Enter
 };

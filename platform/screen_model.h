@@ -45,7 +45,7 @@ public:
     int textBottom() const { return bottom_; }
 
     unsigned char attribute() const { return attr_; }
-    void setAttribute(unsigned char a) { attr_ = a; }
+    void setAttribute(unsigned char a) { attr_ = a; reverse_ = false; }
 
     // Clears the text area to the current attribute and homes the cursor.
     void clearTextArea();
@@ -61,13 +61,18 @@ private:
     void scrollUp();
     void applyCsi(char final);
     void applySgr();
+    int param(int index, int fallback) const;
+    void fillCells(int from, int to, unsigned char a);  // cell indexes [from, to)
+    int rowDown(int n) const;
+    int rowUp(int n) const;
 
     int row_ = 1, col_ = 1;
     int top_ = 1, bottom_ = 25;
     int savedRow_ = 1, savedCol_ = 1;
     unsigned char attr_ = 7;
+    bool reverse_ = false;  // attr_ holds its colours swapped
     bool cursorVisible_ = true;
     // Parser state.
     int state_ = 0;  // 0 text, 1 after ESC, 2 in CSI
-    std::string params_;
+    std::string params_;  // bounded: longer parameter runs are dropped
 };
