@@ -1,0 +1,39 @@
+// The top-ten list: its data file (<base>.BUL), the plain bulletin
+// (<base>.BLT) and the ANSI bulletin, ranking, and the offer to show it.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "dropfiles/session.h"
+
+struct TopTenList {
+    std::array<i32, 11> scores{};        // 1..10 used, best first
+    std::array<std::string, 11> names;   // 1..10 used
+};
+
+// The three files as written by `writeTopTen`.
+struct TopTenFiles {
+    std::string data, plain, ansi;
+};
+
+// Name of the data file: the bulletin base name, trimmed, then ".BUL".
+std::string topTenDataFileName();
+// Name of the ANSI bulletin derived from the plain bulletin's name.
+std::string ansiBulletinName(const std::string& plainName);
+// A caller's name as it may appear in a bulletin: control bytes removed.
+std::string bulletinSafeName(const std::string& name);
+// The contents of the three files for a list, stamped with a date
+// ("mm-dd-yyyy") and a time ("hh:mm").
+TopTenFiles buildTopTenFiles(const TopTenList& list, const std::string& date,
+                             const std::string& time);
+
+// Reads the list (creating or repairing the data file first); sets
+// door.bulletinTextFile.
+void loadTopTen(TopTenList& list);
+// Writes the data file and both bulletins.
+void writeTopTen(const TopTenList& list);
+// Enters the caller's score (keeping each caller's best) and rewrites the files.
+void recordBestScore(i32 score);
+// Asks the caller (when ask is "Y") and shows the plain bulletin in colour.
+void offerTopTen(const std::string& ask);

@@ -1,0 +1,254 @@
+// The program's entry and the spine of the game: start-up order, the
+// welcome screens, the once-a-day lock, the instructions and the play cycle.
+#include "game/game.h"
+
+#include <cctype>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <new>
+#include <random>
+#include <stdexcept>
+
+#include "bulletins/bulletins.h"
+#include "display/display.h"
+#include "door/door.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/platform.h"
+#include "platform/program_end.h"
+
+GameState game;
+
+namespace {
+std::mt19937 engine;
+RandomSource testSource;
+
+void resetGame() {
+    game = GameState{};
+    testSource = nullptr;
+    engine.seed(std::mt19937::default_seed);
+}
+const bool resetRegistered = (registerStateReset(&resetGame), true);
+
+std::string upperText(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+void show(const std::string& text, int foreground, int background, int row, int column) {
+    colourPrint(text, foreground, background, 0, 0, row, column, 1, 0, 0, 0);
+}
+}  // namespace
+
+// ---- Random source ---------------------------------------------------------------
+
+void setRandomSource(RandomSource source) { testSource = std::move(source); }
+
+void seedRandom(std::uint32_t seed) { engine.seed(seed); }
+
+double nextRandom() {
+    if (testSource) return testSource();
+    return static_cast<double>(engine()) / 4294967296.0;
+}
+
+int randomUpTo(int n) {
+    int r = static_cast<int>(nextRandom() * n + 1);
+    if (r < 1) r = 1;
+    if (r > n) r = n;
+    return r;
+}
+
+// ---- Entry --------------------------------------------------------------------------
+
+void setDoorIdentity() {
+    session.doorName = "Gorvant";
+    door.bulletinBaseName = "Gorvant";
+    door.doorVersion = " 1.5";
+    door.keyboardTimeoutSeconds = 180;
+}
+
+void runGame() {
+    setDoorIdentity();
+    doorStartUp();
+    detectTerminal();
+    playGame();
+}
+
+void requireAnsi() {
+    clearScreen(0);
+    show("This Door requires ANSI.SYS compatibility!", 15, 0, 1, 1);
+    show("Returning you to the BBS", 15, 0, 2, 1);
+    delaySeconds(3);
+    doorExit("Y");
+}
+
+void refuseSecondGame() {
+    clearScreen(0);
+    colourPrint("You can Only play Once a Day..see you tomorrow!!", 13, 1, 0, 1, 10, 15, 0, 0, 0, 0);
+    pausePrompt();
+    clearScreen(0);
+    offerTopTen("Y");
+    session.ansiGraphics = 0;
+    doorExit("Y");
+}
+
+void playGame() {
+    // The question bank and the play list are reserved with the game state.
+    if (session.ansiGraphics == 0) requireAnsi();
+    seedRandom(static_cast<std::uint32_t>(secondsOfDay()));
+    game.callerScore = 0;
+    game.puterScore = 0;
+    game.playCount = -1;
+    game.yardsGained = 0;
+    game.callerLabel = "Your";
+    game.puterLabel = "Puter's";
+    game.callerScoreText.clear();
+    game.puterScoreText.clear();
+    game.possession = static_cast<i16>(randomUpTo(2));
+    loadStanding();
+    loadQuestionBank();
+    clearScreen(0);
+    showScreenFile("Gorvant.ans", 1, 1);
+    loadWinner();
+    loadQuestionIndex();
+
+    clearScreen(0);
+    show("Welcome to Gorvant Trivia", 13, 0, 5, 22);
+    show(session.fullName, 14, 0, 7, 29);
+    show("The Last BBS Bowl was Won by...", 10, 0, 10, 22);
+    show(game.lastWinner, 11, 0, 12, 29);
+    pausePrompt();
+
+    if (clockDateText() == game.lastPlayDate) refuseSecondGame();
+
+    for (;;) {
+        lineInput(1, 10, 11, 1, 1, "Want Instructions(Y/N)? ", 14, 0, 21, 30, 0);
+        std::string answer = upperText(door.inputText);
+        if (answer == "N") break;
+        if (answer == "Y") {
+            clearScreen(0);
+            showScreenFile("Hints.ans", 1, 1);
+            break;
+        }
+    }
+
+    loadPlays();
+    if (fileMissing("Gorvant.blt") == 0) {
+        clearScreen(0);
+        offerTopTen("Y");
+    }
+    clearScreen(0);
+    showScreenFile("Foot.ans", 0, 1);
+    playCycle();
+}
+
+void playCycle() {
+    enum class Step { newDrive, betweenPlays, scoreboard, question, advance };
+    Step step = Step::newDrive;
+    for (;;) {
+        switch (step) {
+            case Step::newDrive:
+                startDrive();
+                step = Step::betweenPlays;
+                break;
+            case Step::betweenPlays:
+                pauseAndClear();
+                step = Step::scoreboard;
+                break;
+            case Step::scoreboard:
+                showScoreboard();
+                checkQuarter();
+                step = Step::question;
+                break;
+            case Step::question: {
+                Verdict verdict = askQuestion();
+                if (verdict == Verdict::quit) saveStandings();
+                bool right = verdict == Verdict::right;
+                if (right && game.possession == 2) {
+                    game.possession = 1;
+                    step = Step::newDrive;
+                } else if (!right && game.possession == 1) {
+                    game.possession = 2;
+                    step = Step::newDrive;
+                } else {
+                    step = Step::advance;
+                }
+                break;
+            }
+            case Step::advance:
+                step = advanceBall() ? Step::scoreboard : Step::betweenPlays;
+                break;
+        }
+    }
+}
+
+// ---- The program ------------------------------------------------------------------------
+
+namespace {
+void printHelp() {
+    std::printf(
+        "Usage: gorvant <configuration file> [LOCAL] [/FD] [/<irq>]\n"
+        "       gorvant LOCAL\n"
+        "       gorvant --help | --version\n"
+        "\n"
+        "Gorvant Trivia, a football trivia door for BBS callers. Run it in the\n"
+        "door's directory, where its data and screen files live. The BBS names the\n"
+        "configuration file; LOCAL starts a session on this console without a\n"
+        "modem or drop file; /FD talks to the caller on standard input and output.\n");
+}
+
+int codeForException(const std::exception& e) {
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return 7;       // Out of Memory
+    if (dynamic_cast<const std::out_of_range*>(&e)) return 9;    // Subscript out of range
+    return 5;                                                    // Illegal Function Call
+}
+
+int reportUnexpected(int code) {
+    try {
+        reportError(code, 0);
+    } catch (const ProgramEnd& end) {
+        return end.exitCode != 0 ? end.exitCode : 1;
+    } catch (...) {
+    }
+    std::fprintf(stderr, "gorvant: %s\n", errorMessage(code).c_str());
+    return 1;
+}
+}  // namespace
+
+int gorvantMain(int argc, char** argv) {
+    if (argc == 2) {
+        std::string only = argv[1];
+        if (only == "--help") {
+            printHelp();
+            return 0;
+        }
+        if (only == "--version") {
+            std::printf("gorvant %s\n", GORVANT_VERSION_TEXT);
+            return 0;
+        }
+    }
+    try {
+        platform.ownedClock = std::make_unique<RealClock>();
+        platform.clock = platform.ownedClock.get();
+        platform.ownedConsole = std::make_unique<NullConsole>();
+        platform.console = platform.ownedConsole.get();
+        platform.line = nullptr;
+        installHangupHandlers();
+
+        std::string commandLine;
+        for (int k = 1; k < argc; ++k) {
+            if (k > 1) commandLine += ' ';
+            commandLine += argv[k];
+        }
+        door.commandLine = commandLine;
+        runGame();
+    } catch (const ProgramEnd& end) {
+        return end.exitCode;
+    } catch (const std::exception& e) {
+        return reportUnexpected(codeForException(e));
+    } catch (...) {
+        return reportUnexpected(5);
+    }
+    return 0;
+}

@@ -1,0 +1,110 @@
+// Gorvant Trivia: the program's entry, the play cycle, the question bank,
+// drives and field position, quarters and score, the standings ledger with
+// the BBS Bowl, and the ball marker.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dropfiles/session.h"
+
+#ifndef GORVANT_VERSION_TEXT
+#define GORVANT_VERSION_TEXT "1.5"
+#endif
+
+// The game state: one program-wide record.
+struct GameState {
+    i16 possession = 0;  // 1 = the caller, 2 = Puter
+    i16 ballOn = 0;
+    i16 callerScore = 0, puterScore = 0;
+    i16 playCount = -1;
+    i16 yardsGained = 0;
+    std::string callerLabel = "Your", puterLabel = "Puter's";
+    std::string callerScoreText, puterScoreText;
+    i16 questionIndex = 0;
+    std::string lastWinner;
+    i32 money = 0;
+    std::string lastPlayDate;
+    std::string newPlayer;
+    std::array<std::string, 101> questionText, answerText;
+    std::array<std::string, 22> playText;
+};
+extern GameState game;
+
+// ---- Entry ---------------------------------------------------------------------
+// The program: --help and --version, then the real platform and the game.
+int gorvantMain(int argc, char** argv);
+// Identity, door start-up, terminal detection, then `playGame`. Never returns.
+[[noreturn]] void runGame();
+// Sets doorName, bulletinBaseName, doorVersion and keyboardTimeoutSeconds.
+void setDoorIdentity();
+// Everything after terminal detection. Never returns (ends in doorExit or
+// reportError).
+[[noreturn]] void playGame();
+[[noreturn]] void requireAnsi();
+[[noreturn]] void refuseSecondGame();
+[[noreturn]] void playCycle();
+
+// ---- Random source ----------------------------------------------------------------
+// Uniform numbers in [0,1). The default generator is seeded by `seedRandom`;
+// a test may install its own source (an empty one restores the default).
+using RandomSource = std::function<double()>;
+void setRandomSource(RandomSource source);
+void seedRandom(std::uint32_t seed);
+double nextRandom();
+// The integer part of (random x n + 1): 1..n with equal chance.
+int randomUpTo(int n);
+
+// ---- Data files ----------------------------------------------------------------------
+// The values of a comma-separated game data file, in order.
+std::vector<std::string> parseDataValues(const std::string& bytes);
+// A text value as written: in double quotes.
+std::string quotedValue(const std::string& text);
+// One record line (values joined by commas, CR LF after).
+std::string dataRecord(const std::vector<std::string>& writtenValues);
+// The number at the start of a value (0 when there is none).
+i32 numberValue(const std::string& value);
+// Reads a game data file (found whatever the case of its name) into values;
+// a failure goes to the error report.
+std::vector<std::string> readDataFile(const std::string& name);
+// Replaces a game data file atomically; a failure goes to the error report.
+void writeDataFile(const std::string& name, const std::string& bytes);
+
+// ---- Question bank ----------------------------------------------------------------------
+enum class Verdict { right, wrong, quit };
+void loadQuestionBank();
+Verdict askQuestion();
+void loadQuestionIndex();
+
+// ---- Drives and field -----------------------------------------------------------------
+void loadPlays();
+void pauseAndClear();
+void startDrive();
+// True when the advance ended in a touchdown (already scored).
+bool advanceBall();
+void showRandomPlay();
+
+// ---- Quarters and score ------------------------------------------------------------------
+void showScoreboard();
+// Returns when the play goes on; ends the game after the sixteenth play.
+void checkQuarter();
+void scoreTouchdown();
+
+// ---- Ledger and BBS Bowl ---------------------------------------------------------------
+// A caller's name as stored in the game's files: a double quote (which the
+// data form cannot hold) becomes a single quote, control bytes are dropped.
+std::string storedName(const std::string& name);
+void loadStanding();
+void loadWinner();
+[[noreturn]] void settleGame();
+[[noreturn]] void saveStandings();
+[[noreturn]] void winBowl();
+
+// ---- Ball marker -----------------------------------------------------------------------------
+// Marker column for a yard line 10..90 (0 for any other value).
+int callerMarkerColumn(int ballOn);
+int puterMarkerColumn(int ballOn);
+void showBallMarker();

@@ -1,0 +1,171 @@
+// The standings ledger (money.dat), the settlement of a game, the two save
+// paths and the BBS Bowl with its new season.
+//
+// Every file that other nodes also rewrite is replaced atomically while the
+// directory's lock is held, and only around one read-modify-write: the
+// ledger is read again under the lock and this caller's change applied to
+// what is there now, so two nodes finishing at once both keep their results.
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+
+#include "bulletins/bulletins.h"
+#include "display/display.h"
+#include "door/door.h"
+#include "game/game.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+
+namespace {
+constexpr const char* kSentinelName = "dummy record";
+constexpr const char* kSentinelDate = "11-03-1994";
+
+struct LedgerRecord {
+    std::string name;
+    i32 money = 0;
+    std::string date;
+};
+
+bool isSentinel(const LedgerRecord& record) { return record.name == kSentinelName; }
+
+// The ledger's records; a missing, empty or cut-off ledger is a failure.
+std::vector<LedgerRecord> readLedger() {
+    std::vector<std::string> values = readDataFile("money.dat");
+    if (values.empty() || values.size() % 3 != 0) reportError(files::kPastEnd, 0);
+    std::vector<LedgerRecord> records;
+    for (std::size_t k = 0; k + 2 < values.size(); k += 3)
+        records.push_back({values[k], numberValue(values[k + 1]), values[k + 2]});
+    return records;
+}
+
+std::string recordLine(const std::string& name, i32 money, const std::string& date) {
+    return dataRecord({quotedValue(name), std::to_string(money), quotedValue(date)});
+}
+
+std::string numberLine(long value) { return std::to_string(value) + kCrLf; }
+
+void holdLock(const files::DirLock& lock) {
+    if (lock.error() != 0) reportError(lock.error(), 0);
+}
+
+// Deletes a file found whatever the case of its name; a missing one is fine.
+void removeIfPresent(const std::string& name) {
+    std::string path = files::resolve(name);
+    if (std::remove(path.c_str()) != 0 && errno != ENOENT) reportError(files::codeFromErrno(errno), 0);
+}
+}  // namespace
+
+std::string storedName(const std::string& name) {
+    std::string stored;
+    for (char c : name) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127) continue;
+        stored += c == '"' ? '\'' : c;
+    }
+    return stored;
+}
+
+void loadStanding() {
+    std::vector<LedgerRecord> records = readLedger();
+    const bool sentinelLast = isSentinel(records.back());
+    const std::size_t players = sentinelLast ? records.size() - 1 : records.size();
+    const std::string key = storedName(session.fullName);
+    for (std::size_t k = 0; k < players; ++k) {
+        if (records[k].name == key) {
+            game.money = records[k].money;
+            game.lastPlayDate = records[k].date;
+            game.newPlayer = " ";
+            return;
+        }
+    }
+    game.money = 0;
+    // A new caller meets the sentinel's date; a ledger without one gives no date.
+    game.lastPlayDate = sentinelLast ? records.back().date : std::string();
+    game.newPlayer = "Y";
+}
+
+void loadWinner() {
+    std::vector<std::string> values = readDataFile("winner.dat");
+    if (values.empty()) reportError(files::kPastEnd, 0);
+    game.lastWinner = values[0];
+}
+
+void settleGame() {
+    long long money = game.money;
+    if (game.puterScore < game.callerScore)
+        money += static_cast<long long>(game.callerScore - game.puterScore) * 10;
+    else
+        money += 10;
+    if (money > INT32_MAX) money = INT32_MAX;
+    game.money = static_cast<i32>(money);
+    if (game.money >= 1000) {
+        game.lastWinner = session.fullName;
+        winBowl();
+    }
+    saveStandings();
+}
+
+void saveStandings() {
+    const std::string today = clockDateText();
+    const std::string key = storedName(session.fullName);
+    {
+        files::DirLock lock;
+        holdLock(lock);
+        std::vector<LedgerRecord> records = readLedger();
+        if (isSentinel(records.back())) records.pop_back();
+        std::string ledger;
+        bool written = false;
+        for (const LedgerRecord& record : records) {
+            if (record.name == key) {
+                ledger += recordLine(key, game.money, today);
+                written = true;
+            } else {
+                ledger += recordLine(record.name, record.money, record.date);
+            }
+        }
+        // Read afresh under the lock, the ledger decides whether the caller
+        // still needs a record of their own.
+        if (!written) ledger += recordLine(key, game.money, today);
+        ledger += recordLine(kSentinelName, 0, kSentinelDate);
+        writeDataFile("money.dat", ledger);
+        writeDataFile("Nextques.dat", numberLine(game.questionIndex));
+    }
+    recordBestScore(game.money);
+    offerTopTen("Y");
+    clearScreen(0);
+    {
+        files::DirLock lock;
+        holdLock(lock);
+        writeDataFile("Nextnew.dat", numberLine(0));
+    }
+    session.ansiGraphics = 0;
+    doorExit("Y");
+}
+
+void winBowl() {
+    clearScreen(0);
+    showScreenFile("Winbowl.ans", 1, 1);
+    clearScreen(0);
+    recordBestScore(game.money);
+    offerTopTen("Y");
+    {
+        files::DirLock lock;
+        holdLock(lock);
+        // A new season: the ledger starts again from money1.dat (when the
+        // installation has one) and the top-ten files go.
+        std::string seasonStart = files::resolve("money1.dat");
+        if (files::exists(seasonStart)) {
+            std::string bytes;
+            int code = files::readAll(seasonStart, bytes);
+            if (code != 0) reportError(code, 0);
+            writeDataFile("money.dat", bytes);
+        }
+        removeIfPresent("Gorvant.blt");
+        removeIfPresent("Gorvant.bul");
+        removeIfPresent("Gorvantg.blt");
+        writeDataFile("winner.dat", dataRecord({quotedValue(storedName(game.lastWinner))}));
+        writeDataFile("Nextques.dat", numberLine(game.questionIndex));
+    }
+    session.ansiGraphics = 0;
+    doorExit("Y");
+}
