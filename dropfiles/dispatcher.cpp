@@ -1,5 +1,159 @@
+// The drop-file dispatcher: the reader chosen from the end of the configured
+// path, the finishing of the record, the writer at exit, and the file access
+// the readers and writers share.
+#include "display/display.h"
+#include "dropfiles/common.h"
 #include "dropfiles/dropfiles.h"
+#include "dropfiles/formats.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "platform/program_end.h"
 
-void readDropFile() {}
-void finishSessionRecord() {}
-void writeDropFile() {}
+using namespace dropfile;
+
+namespace {
+void tellLocally(const std::string& bytes) {
+    platform.screen.write(bytes);
+    refreshLocalView();
+}
+
+void ringBell() {
+    if (platform.console) platform.console->bell();
+}
+
+[[noreturn]] void configurationError() {
+    ringBell();
+    tellLocally(
+        "\r\n"
+        "\r\nConfiguration error!  You must specify the path to one of the following:"
+        "\r\nUSERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,"
+        "\r\nDORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS\r\n");
+    delaySeconds(3);
+    endProgram(0);
+}
+
+// The GTUSER.BBS branch: port and node from the configuration file's fifth
+// and sixth lines.
+void readGtuserPortAndNode() {
+    DoorSession& s = session;
+    auto nextLine = [](std::string& line) {
+        if (door.configNextLine >= door.configExtraLines.size()) return false;
+        line = trim(door.configExtraLines[door.configNextLine++]);
+        return true;
+    };
+    std::string line;
+    int code = guarded([&] {
+        if (nextLine(line)) {
+            s.comPortText = line;
+            s.comPort = integerValue(line);
+        }
+        if (nextLine(line)) s.nodeNumber = integerValue(line);
+    });
+    if (code != 0) reportError(code, 45);
+    if (s.comPort < 1) s.comPort = 1;
+    if (s.nodeNumber < 1) s.nodeNumber = 1;
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+}  // namespace
+
+std::string readFileOrReport(const std::string& configuredPath, int location) {
+    std::string bytes;
+    int code = files::readAll(localPath(configuredPath), bytes);
+    if (code != 0) reportError(code, location);
+    return bytes;
+}
+
+std::string readTextDropFile(int location) {
+    std::string path = localPath(session.dropFilePath);
+    if (!files::exists(path)) {
+        ScreenModel& screen = platform.screen;
+        screen.setAttribute(7);
+        screen.clearTextArea();
+        ringBell();
+        screen.putText(19, 20, "Error reading System File!!", 12);
+        refreshLocalView();
+        delaySeconds(4);
+        reportError(files::kFileNotFound, location);
+    }
+    return readFileOrReport(session.dropFilePath, location);
+}
+
+void replaceFileOrReport(const std::string& configuredPath, const std::string& bytes, int location) {
+    int code = files::replaceAtomically(localPath(configuredPath), bytes);
+    if (code != 0) reportError(code, location);
+}
+
+int parseDropFileBytes(DropFileFormat format, const std::string& bytes) {
+    switch (format) {
+        case kFormatPcboardSys: return parsePcboardSys(bytes, 1);
+        case kFormatUsersSys: return parseUsersSys(bytes);
+        case kFormatDoorSys: return parseDoorSys(bytes);
+        case kFormatCallinfo: return parseCallinfo(bytes);
+        case kFormatDorinfo: return parseDorinfo(bytes);
+        case kFormatSfdoors: return parseSfdoors(bytes);
+        case kFormatUserinfo: return parseUserinfo(bytes);
+        case kFormatGtuser: return parseGtuser(bytes);
+        case kFormatTribbs: return parseTribbs(bytes);
+        default: return kIllegalValue;
+    }
+}
+
+void readDropFile() {
+    DoorSession& s = session;
+    const std::string& p = s.dropFilePath;
+    if (endsWith(p, "PCBOARD.SYS")) {
+        readPcboardSys();
+    } else if (endsWith(p, "USERS.SYS")) {
+        readUsersSys();
+    } else if (endsWith(p, "DOOR.SYS")) {
+        readDoorSys();
+    } else if (endsWith(p, "CALLINFO.BBS")) {
+        readCallinfo();
+    } else if (contains(right(p, 12), "DORINFO")) {
+        readDorinfo();
+    } else if (endsWith(p, "SFDOORS.DAT")) {
+        readSfdoors();
+    } else if (endsWith(p, "USERINFO.DAT")) {
+        s.savedDropFilePath = s.dropFilePath;
+        s.dropFilePath = s.dropFilePath.substr(0, s.dropFilePath.size() - 12) + "DOOR.SYS";
+        readDoorSys();
+        s.dropFilePath = s.savedDropFilePath;
+        readUserinfo();
+    } else if (endsWith(p, "GTUSER.BBS")) {
+        readGtuserPortAndNode();
+        readGtuser();
+    } else if (endsWith(p, "TRIBBS.SYS")) {
+        readTribbs();
+    } else {
+        configurationError();
+    }
+    finishSessionRecord();
+}
+
+void finishSessionRecord() {
+    DoorSession& s = session;
+    if (s.firstName.empty()) {
+        std::size_t blank = s.fullName.find(' ');
+        if (blank != std::string::npos) s.firstName = s.fullName.substr(0, blank);
+    }
+    s.localMode = s.connectSpeed == "LOCAL" ? 1 : 0;
+}
+
+void writeDropFile() {
+    switch (session.dropFileFormat) {
+        case kFormatPcboardSys: writePcboardSys(); break;
+        case kFormatUsersSys: writeUsersSys(); break;
+        case kFormatDoorSys: writeDoorSys(); break;
+        case kFormatCallinfo: writeCallinfo(); break;
+        case kFormatDorinfo: writeDorinfo(); break;
+        case kFormatSfdoors: writeSfdoors(); break;
+        case kFormatUserinfo: writeUserinfo(); break;
+        case kFormatTribbs: writeTribbs(); break;
+        default: break;  // 9 (GTUSER.BBS) is never written; others have nothing to write
+    }
+}
+
+bool dropFileFormatKnown(int format) { return format >= 1 && format <= 10; }

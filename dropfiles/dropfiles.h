@@ -1,6 +1,8 @@
 // The drop-file dispatcher and the readers and writers of the nine formats.
 #pragma once
 
+#include <string>
+
 #include "dropfiles/session.h"
 
 // Format codes kept in `dropFileFormat`.
@@ -25,3 +27,16 @@ void readDropFile();
 void finishSessionRecord();
 // At exit: the writer of the format that was read (nothing for format 9).
 void writeDropFile();
+
+// True when `writeDropFile` has a writer for the format (or, for GTUSER.BBS
+// and the unused code 5, deliberately writes nothing); any other code means
+// no drop file was read.
+bool dropFileFormatKnown(int format);
+
+// Parses the bytes of one drop file of the format into the session record
+// without touching any file: 0 on success, else the error code the file
+// reader would report (or -1 for a PCBOARD.SYS with a blank connect speed,
+// which ends the program silently). PCBOARD.SYS and USERS.SYS take only
+// their own file here; PCBOARD.DAT and the user record have parsers of their
+// own (dropfiles/formats.h).
+int parseDropFileBytes(DropFileFormat format, const std::string& bytes);

@@ -1,7 +1,9 @@
 #include "dropfiles/session.h"
 
+#include <cmath>
 #include <vector>
 
+#include "dropfiles/common.h"
 #include "platform/clock.h"
 
 DoorSession session;
@@ -12,15 +14,6 @@ namespace {
 std::vector<void (*)()>& resets() {
     static std::vector<void (*)()> list;
     return list;
-}
-
-int twoDigits(const std::string& text, std::size_t at) {
-    int value = 0;
-    for (std::size_t i = at; i < at + 2 && i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') break;
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
 }
 }  // namespace
 
@@ -34,7 +27,11 @@ void resetProgramState() {
 }
 
 i16 minuteOfDay(const std::string& clockText) {
-    return static_cast<i16>(twoDigits(clockText, 0) * 60 + twoDigits(clockText, 3));
+    // Each part is taken as a decimal number (" 9" and "9:" are both 9);
+    // two characters each keep the result well inside an integer.
+    double minutes = dropfile::numberValue(dropfile::left(clockText, 2)) * 60 +
+                     dropfile::numberValue(dropfile::mid(clockText, 4, 2));
+    return static_cast<i16>(std::nearbyint(minutes));
 }
 
 void refreshTimeFields() {

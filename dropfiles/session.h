@@ -89,6 +89,12 @@ struct DoorSession {
     i16 usersSysVersion = 0;
     i32 usersSysNumber154 = 0, usersSysNumber228 = 0, usersSysNumber232 = 0, usersSysNumber250 = 0;
     i16 usersSysByte236 = 0;
+
+    // The binary files as read, kept whole so that every byte the door does
+    // not own goes back exactly as it came: PCBOARD.SYS (128-byte record and
+    // whatever follows it), the caller's 400-byte PCBoard user record, and
+    // USERS.SYS (258- or 285-byte record and whatever follows it).
+    std::string pcboardSysBytes, pcboardUserRecord, usersSysBytes;
 };
 
 // Door-state fields and the program-wide values kept beside the record.

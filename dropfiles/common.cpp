@@ -1,0 +1,197 @@
+#include "dropfiles/common.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+
+namespace dropfile {
+
+void fail(int code) { throw DropFileFailure{code}; }
+
+std::vector<std::string> splitLines(const std::string& bytes, std::size_t count) {
+    std::vector<std::string> lines(count);
+    std::size_t at = 0;
+    for (std::size_t n = 0; n < count && at < bytes.size(); ++n) {
+        std::size_t end = bytes.find('\n', at);
+        std::string line =
+            bytes.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (end != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
+        lines[n] = std::move(line);
+        at = end == std::string::npos ? bytes.size() : end + 1;
+    }
+    return lines;
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines) {
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string trim(const std::string& text) {
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    std::size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+std::string upper(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string left(const std::string& text, std::size_t n) { return text.substr(0, n); }
+
+std::string right(const std::string& text, std::size_t n) {
+    return n >= text.size() ? text : text.substr(text.size() - n);
+}
+
+std::string mid(const std::string& text, std::size_t start, std::size_t n) {
+    if (start < 1 || start > text.size()) return "";
+    return text.substr(start - 1, n);
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+double numberValue(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    std::string clean;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) clean += text[i++];
+    auto isDigit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+    bool digits = false;
+    while (isDigit(i)) {
+        clean += text[i++];
+        digits = true;
+    }
+    if (i < text.size() && text[i] == '.') {
+        clean += text[i++];
+        while (isDigit(i)) {
+            clean += text[i++];
+            digits = true;
+        }
+    }
+    if (!digits) return 0.0;
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        std::size_t k = i + 1;
+        std::string exponent = "e";
+        if (k < text.size() && (text[k] == '+' || text[k] == '-')) exponent += text[k++];
+        if (isDigit(k)) {
+            while (isDigit(k)) exponent += text[k++];
+            clean += exponent;
+        }
+    }
+    return std::strtod(clean.c_str(), nullptr);
+}
+
+i16 toInteger(double value) {
+    if (!std::isfinite(value)) fail(kOverflow);
+    double r = std::nearbyint(value);
+    if (r < -32768.0 || r > 32767.0) fail(kOverflow);
+    return static_cast<i16>(r);
+}
+
+i32 toLong(double value) {
+    if (!std::isfinite(value)) fail(kOverflow);
+    double r = std::nearbyint(value);
+    if (r < -2147483648.0 || r > 2147483647.0) fail(kOverflow);
+    return static_cast<i32>(r);
+}
+
+i16 integerValue(const std::string& text) { return toInteger(numberValue(text)); }
+i32 longValue(const std::string& text) { return toLong(numberValue(text)); }
+
+std::string numberText(long long value) { return std::to_string(value); }
+
+std::string signedNumberText(long long value) {
+    return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+}
+
+i16 minuteFromEnds(const std::string& text) {
+    return toInteger(numberValue(left(text, 2)) * 60 + numberValue(right(text, 2)));
+}
+
+std::string clockHoursMinutes() { return left(clockTimeText(), 5); }
+
+i16 portFromText(const std::string& text) {
+    if (text.size() < 3) fail(kIllegalValue);
+    return integerValue(text.substr(3));
+}
+
+void makeLocal() {
+    session.comPort = 0;
+    session.localMode = 1;
+    session.connectSpeed = "LOCAL";
+}
+
+namespace {
+void need(const std::string& record, std::size_t offset, std::size_t width) {
+    if (offset > record.size() || width > record.size() - offset) fail(kPastEnd);
+}
+}  // namespace
+
+std::string recordText(const std::string& record, std::size_t offset, std::size_t width) {
+    need(record, offset, width);
+    return record.substr(offset, width);
+}
+
+i16 recordWord(const std::string& record, std::size_t offset) {
+    need(record, offset, 2);
+    auto b = [&](std::size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(record[offset + k])); };
+    return static_cast<i16>(static_cast<std::uint16_t>(b(0) | (b(1) << 8)));
+}
+
+i32 recordDword(const std::string& record, std::size_t offset) {
+    need(record, offset, 4);
+    std::uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(record[offset + k]);
+    return static_cast<i32>(v);
+}
+
+int recordByte(const std::string& record, std::size_t offset) {
+    need(record, offset, 1);
+    return static_cast<unsigned char>(record[offset]);
+}
+
+void putText(std::string& record, std::size_t offset, std::size_t width, const std::string& text) {
+    need(record, offset, width);
+    std::string field = left(text, width);
+    field.resize(width, ' ');
+    record.replace(offset, width, field);
+}
+
+void putWord(std::string& record, std::size_t offset, long long value) {
+    need(record, offset, 2);
+    auto v = static_cast<std::uint16_t>(static_cast<unsigned long long>(value) & 0xFFFFu);
+    record[offset] = static_cast<char>(v & 0xFF);
+    record[offset + 1] = static_cast<char>(v >> 8);
+}
+
+void putDword(std::string& record, std::size_t offset, i32 value) {
+    need(record, offset, 4);
+    auto v = static_cast<std::uint32_t>(value);
+    for (int k = 0; k < 4; ++k) record[offset + k] = static_cast<char>((v >> (8 * k)) & 0xFF);
+}
+
+void putByte(std::string& record, std::size_t offset, long long value) {
+    need(record, offset, 1);
+    if (value < 0 || value > 255) fail(kIllegalValue);
+    record[offset] = static_cast<char>(value);
+}
+
+std::string flagText(i16 flag) { return flag == -1 ? "-1" : " 0"; }
+
+std::string localPath(const std::string& configured) {
+    return files::resolve(files::posixPath(configured));
+}
+
+}  // namespace dropfile

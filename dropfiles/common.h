@@ -1,0 +1,97 @@
+// Shared pieces of the drop-file readers and writers: lines, numbers, the
+// BASIC-style text slices the formats are defined by, and little-endian
+// fields of the binary records. A failure inside a parser is thrown as
+// DropFileFailure and turned into an error code at the parser's entry.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dropfiles/session.h"
+
+namespace dropfile {
+
+// Error codes of the error report used by the parsers.
+inline constexpr int kIllegalValue = 5;  // "Illegal Function Call"
+inline constexpr int kOverflow = 6;      // "Overflow"
+inline constexpr int kPastEnd = 62;      // "Input Past End"
+inline constexpr int kBadRecord = 63;    // "Bad record number"
+
+struct DropFileFailure {
+    int code = 0;
+};
+[[noreturn]] void fail(int code);
+
+// Runs a parser body and returns 0, or the code it failed with.
+template <class Body>
+int guarded(Body body) {
+    try {
+        body();
+        return 0;
+    } catch (const DropFileFailure& failure) {
+        return failure.code;
+    }
+}
+
+// The first `count` lines of a text file; a line ends at CR LF or at a lone
+// LF and never keeps that CR. Lines the file lacks are empty.
+std::vector<std::string> splitLines(const std::string& bytes, std::size_t count);
+// The lines, each followed by CR LF.
+std::string joinLines(const std::vector<std::string>& lines);
+
+std::string trim(const std::string& text);  // blanks at both ends
+std::string upper(const std::string& text);
+std::string left(const std::string& text, std::size_t n);
+std::string right(const std::string& text, std::size_t n);
+// `n` characters from the 1-based position `start` (fewer at the end).
+std::string mid(const std::string& text, std::size_t start, std::size_t n = std::string::npos);
+bool contains(const std::string& text, const std::string& part);
+
+// The usual decimal rule: leading blanks skipped, an optional sign, digits
+// with an optional fraction and exponent, up to the first other character;
+// no digits gives 0.
+double numberValue(const std::string& text);
+// The value rounded half to even into an integer or long field; a value that
+// does not fit fails with Overflow.
+i16 integerValue(const std::string& text);
+i32 longValue(const std::string& text);
+i16 toInteger(double value);
+i32 toLong(double value);
+
+// A number in decimal, "-" when negative, no blanks.
+std::string numberText(long long value);
+// The print form: a blank in place of the sign when not negative.
+std::string signedNumberText(long long value);
+
+// Hours from the first two and minutes from the last two characters
+// ("13:45" and "9:05" alike).
+i16 minuteFromEnds(const std::string& text);
+// The first five characters of the clock's time text (hh:mm).
+std::string clockHoursMinutes();
+// The port number after the first three characters of a port text
+// ("COM2:" gives 2); a text shorter than three characters fails.
+i16 portFromText(const std::string& text);
+// The session becomes local: port 0, `localMode` 1, speed "LOCAL".
+void makeLocal();
+
+// Fields of a binary record at a byte offset. Reading outside the record
+// fails with Input Past End.
+std::string recordText(const std::string& record, std::size_t offset, std::size_t width);
+i16 recordWord(const std::string& record, std::size_t offset);
+i32 recordDword(const std::string& record, std::size_t offset);
+int recordByte(const std::string& record, std::size_t offset);
+// Left-justified, blank-padded or cut to the width.
+void putText(std::string& record, std::size_t offset, std::size_t width, const std::string& text);
+void putWord(std::string& record, std::size_t offset, long long value);  // low 16 bits
+void putDword(std::string& record, std::size_t offset, i32 value);
+// One byte; a value outside 0 to 255 fails with Illegal Function Call.
+void putByte(std::string& record, std::size_t offset, long long value);
+std::string flagText(i16 flag);  // "-1" or " 0"
+
+// The POSIX path of a configured (DOS-style) path, found without regard to
+// case.
+std::string localPath(const std::string& configured);
+
+}  // namespace dropfile

@@ -1,0 +1,75 @@
+// DORINFOx.DEF: 13 lines; the node is the character in place of x.
+#include "dropfiles/common.h"
+#include "dropfiles/formats.h"
+
+using namespace dropfile;
+
+int parseDorinfo(const std::string& bytes) {
+    return guarded([&] {
+        std::vector<std::string> line = splitLines(bytes, 13);
+        for (auto& l : line) l = trim(l);
+        auto at = [&](int n) -> const std::string& { return line[static_cast<std::size_t>(n - 1)]; };
+        DoorSession& s = session;
+
+        s.dropBbsName = at(1);
+        s.dropSysopFirstName = at(2);
+        s.dropSysopLastName = at(3);
+        s.comPortText = at(4);
+        s.comPort = portFromText(s.comPortText);
+        s.dorinfoBaudText = at(5);
+        std::size_t blank = s.dorinfoBaudText.find(' ');
+        if (blank != std::string::npos) s.connectSpeed = s.dorinfoBaudText.substr(0, blank);
+        if (s.comPort >= 1 && s.comPort <= 15)
+            s.localMode = 0;
+        else
+            makeLocal();
+
+        s.recordLockingText = at(6);
+        s.firstName = at(7);
+        s.lastName = at(8);
+        s.fullName = s.firstName + " " + s.lastName;
+
+        s.city = at(9);
+        s.graphicsText = at(10);
+        s.ansiGraphics = s.graphicsText == "0" ? 0 : -1;
+        s.securityLevel = longValue(at(11));
+        s.minutesLeftAtEntry = integerValue(at(12));
+        s.fossilText = at(13);
+
+        s.nodeNumber = integerValue(mid(right(s.dropFilePath, 12), 8, 1));
+        if (s.nodeNumber < 1) s.nodeNumber = 1;
+        s.screenDisplay = -1;
+        s.portSpeed = s.connectSpeed;
+        s.logonTimeText = clockHoursMinutes();
+        s.logonMinute = minuteOfDay(s.logonTimeText);
+        s.timesOn = 1;
+        s.lastCallDate = "01-01-80";
+    });
+}
+
+std::string formatDorinfo() {
+    const DoorSession& s = session;
+    std::vector<std::string> out = {
+        trim(s.dropBbsName),
+        s.dropSysopFirstName,
+        s.dropSysopLastName,
+        s.localMode == 1 ? "COM0" : s.comPortText,
+        s.dorinfoBaudText,
+        s.recordLockingText,
+        s.firstName,
+        s.lastName,
+        s.city,
+        s.graphicsText,
+        signedNumberText(s.securityLevel),
+        signedNumberText(s.minutesLeft),
+    };
+    if (!s.fossilText.empty()) out.push_back(s.fossilText);
+    return joinLines(out);
+}
+
+void readDorinfo() {
+    session.dropFileFormat = 6;
+    checkParse(parseDorinfo(readTextDropFile(40)), 40);
+}
+
+void writeDorinfo() { replaceFileOrReport(session.dropFilePath, formatDorinfo(), 9920); }
