@@ -37,6 +37,13 @@ void toggleStatusHelp();
 [[noreturn]] void reportError(int code, int position);
 // The message for a code ("Undefined error" for codes not in the table).
 std::string errorMessage(int code);
+// The two lines of TULVEX.ERR (without the line end): the failure report, and
+// the form the exit writes for a failure still pending at exit.
+std::string errorLogLine(int code, int position);
+std::string exitErrorLogLine(int code, int position);
+// Appends one line (CR LF added) to TULVEX.ERR in the current directory,
+// creating it. Returns 0 or the failure code; reports nothing itself.
+int appendErrorLog(const std::string& line);
 
 // ---- Machine helpers -----------------------------------------------------------
 void delaySeconds(int n);

@@ -1,3 +1,108 @@
-#include "display/display.h"
+// Screen files: ready-made ANSI pictures sent unchanged to the caller and the
+// local screen, piece by piece, with an optional pause afterwards.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-void showScreenFile(const std::string&, int, int) {}
+#include <cctype>
+#include <cerrno>
+
+#include "display/display.h"
+#include "display/output_bytes.h"
+#include "door/door.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr std::size_t kPiece = 256;
+// The DOS end-of-file mark: what follows it (a SAUCE record, for example) is
+// not part of the picture.
+constexpr char kEndOfFile = 26;
+
+std::string trimBlanks(const std::string& text) {
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Q, X or a blank from the caller breaks off a display or ends a wait.
+bool isStopByte(int byte) {
+    int up = std::toupper(byte);
+    return up == 'Q' || up == 'X' || up == ' ';
+}
+
+std::string readLocalKey() { return platform.console ? platform.console->readKey() : ""; }
+
+void failWithErrno(int fd) {
+    int err = errno;
+    if (fd >= 0) ::close(fd);
+    reportError(files::codeFromErrno(err), 0);
+}
+
+// After-action 2: wait until a local key or Q, X or a blank from the caller.
+void waitForKey() {
+    while (true) {
+        if (session.localMode == 0) {
+            if (isStopByte(serialReadByte())) return;
+            if (serialNoCarrier() != 0) carrierLost();
+        }
+        if (!readLocalKey().empty()) return;
+        if (session.localMode == 0 && serialByteWaiting() != 0) continue;
+        waitForActivity(platform.clock->nowMs() + 1000);
+    }
+}
+
+}  // namespace
+
+void showScreenFile(const std::string& fileName, int afterAction, int nonStop) {
+    std::string name = trimBlanks(fileName);
+    if (fileExists(name) != -1) {
+        lineBreaks(1);
+        colourPrint("File not found!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+        delaySeconds(2);
+        return;
+    }
+
+    platform.screen.setTextArea(1, 25);
+    int fd = ::open(files::resolve(name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) failWithErrno(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) failWithErrno(fd);
+    auto length = static_cast<std::size_t>(info.st_size);
+
+    std::size_t done = 0;
+    std::string piece(kPiece, '\0');
+    while (done < length) {
+        if (session.localMode == 0 && nonStop == 0 && isStopByte(serialReadByte())) break;
+        if (!readLocalKey().empty() && nonStop == 0) break;
+
+        std::size_t want = std::min(kPiece, length - done);
+        ssize_t got = ::read(fd, piece.data(), want);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            failWithErrno(fd);
+        }
+        if (got == 0) break;  // the file became shorter while it was shown
+        done += static_cast<std::size_t>(got);
+        std::string bytes = piece.substr(0, static_cast<std::size_t>(got));
+        bool last = done >= length;
+        std::size_t mark = bytes.find(kEndOfFile);
+        if (mark != std::string::npos) {
+            bytes.resize(mark);
+            last = true;
+        }
+        if (session.screenDisplay == -1) platform.screen.write(bytes);
+        sendToCaller(bytes);
+        if (last) break;
+    }
+
+    platform.screen.setTextArea(1, 23);
+    ::close(fd);
+
+    if (afterAction == 1) {
+        pausePrompt();
+    } else if (afterAction == 2) {
+        waitForKey();
+    }
+}
