@@ -1,0 +1,185 @@
+"""Whole sessions of the built door, played by a scripted caller."""
+
+import re
+import time
+
+from harness import (DoorTest, crlf, ledger_bytes, read_values, text_lines)
+from dropfixtures import door_sys_lines
+
+TODAY = "12-12-2026"
+
+
+class GameTest(DoorTest):
+
+    def test_whole_game_from_the_question_bank(self):
+        f = self.folder
+        f.set_ledger([("Old Timer", 300, "12-11-2026")])
+        f.write("Nextques.dat", b"95\r\n")
+        cfg, drop = self.door_sys_session()
+        c = self.start(cfg)
+        # the probe is answered and the title comes up
+        c.wait_text("Welcome to Gorvant Trivia", timeout=30)
+        self.assertGreaterEqual(c.screen.probes, 1)
+        self.assertEqual(c.at(5, 22, 25), "Welcome to Gorvant Trivia")
+        self.assertEqual(c.at(7, 29, 11), "John Carter")
+        self.assertEqual(c.at(12, 29, 10), "Nobody Yet")
+        final = {}
+
+        def watch(caller):
+            if "Game Over" in caller.row(6):
+                final.setdefault("score", caller.at(6, 5, 4).strip())
+                final.setdefault("puter", caller.at(6, 70, 4).strip())
+            return False
+
+        answered = c.play(top_ten="Y", stop=watch)
+        self.assertEqual(c.wait_exit(), 0)
+        # sixteen questions, in rotation from 96 through 100 to 11, all right
+        self.assertEqual([a[0] for a in answered], list(range(96, 101)) + list(range(1, 12)))
+        self.assertTrue(all(a[2] == "Right" for a in answered), answered)
+        self.assertIn("score", final, "Game Over never shown at row 6, column 36")
+        score = int(final["score"] or 0)
+        self.assertIn(final["puter"], ("", "0"), "Puter scored although every answer was right")
+        self.assertEqual(score % 7, 0)
+        earned = score * 10 if score > 0 else 10
+        self.assertEqual(f.ledger(), [("Old Timer", 300, "12-11-2026"),
+                                      ("John Carter", earned, TODAY),
+                                      ("dummy record", 0, "11-03-1994")])
+        self.assertEqual(f.next_question(), 11)
+        self.assertEqual(read_values(f.read("Nextnew.dat")), ["0"])
+        # farewell, on the caller's screen
+        self.assertIn("Thank you for using Gorvant", c.text())
+        self.assertIn("Please wait while Gorvant Test BBS reloads.", c.text())
+        # the top-ten list was shown with the caller in proper case
+        self.assertIn(("top-ten", None), c.log)
+        bul = text_lines(f.read("Gorvant.BUL"))
+        self.assertEqual(len(bul), 11)
+        self.assertEqual(bul[0], "Gorvant.BLT")
+        self.assertEqual(bul[1], f" {earned} ,John Carter")
+        blt = text_lines(f.read("Gorvant.BLT"))
+        self.assertEqual(len(blt), 14)
+        self.assertEqual(blt[2], "=" * 79)
+        self.assertTrue(blt[3].startswith("           1. John Carter"), blt[3])
+        self.assertEqual(blt[3][56:66], f"{earned:>10}")
+        self.assertIsNotNone(f.read("GorvantG.BLT"))
+        self.assertIsNone(f.read("TULVEX.ERR"))
+        self.assertDoorSysWrittenBack(drop, door_sys_lines())
+
+    def test_quit_then_once_a_day_lock(self):
+        f = self.folder
+        f.set_ledger([("John Carter", 500, "12-11-2026")])
+        f.write("Nextques.dat", b"10\r\n")
+        cfg, drop = self.door_sys_session()
+        c = self.start(cfg)
+        answered = c.play(answer=lambda i, q, a: "Q")
+        self.assertEqual(c.wait_exit(), 0)
+        self.assertEqual([a[0] for a in answered], [11])
+        self.assertNotIn("Right", c.text())
+        self.assertNotIn("Wrong", c.text())
+        # quitting keeps the money and stores today's date
+        self.assertEqual(f.ledger(), [("John Carter", 500, TODAY), ("dummy record", 0, "11-03-1994")])
+        self.assertEqual(f.next_question(), 11)
+        self.assertEqual(text_lines(f.read("Gorvant.BUL"))[1], " 500 ,John Carter")
+        before = f.snapshot()
+
+        # a second call the same day is refused and changes no game file
+        c2 = self.start(cfg, when="2026-12-12 14:30:00")
+        c2.play()
+        self.assertEqual(c2.wait_exit(), 0)
+        self.assertIn("You can Only play Once a Day..see you tomorrow!!", c2.raw_bytes().decode("cp437"))
+        self.assertNotIn(("question", 12), c2.log)
+        self.assertIn(("top-ten", None), c2.log)
+        after = f.snapshot()
+        self.assertEqual(before, after)
+        self.assertDoorSysWrittenBack(drop, door_sys_lines())
+
+        # the same day of another month is a new day
+        c3 = self.start(cfg, when="2027-01-12 09:00:00")
+        c3.wait_text("Want Instructions(Y/N)?", timeout=40)
+
+    def test_caller_without_ansi_is_returned(self):
+        f = self.folder
+        cfg, drop = self.door_sys_session(graphics="NG")
+        before = f.snapshot()
+        c = self.start(cfg, answer_probe=False)
+        t0 = time.monotonic()
+        self.assertEqual(c.wait_exit(30), 0)
+        took = time.monotonic() - t0
+        raw = c.raw_bytes()
+        self.assertEqual(raw.count(b"\x1b[6n"), 2, "two probes expected")
+        rest = raw.replace(b"\x1b[6n", b"")
+        self.assertNotIn(b"\x1b", rest, f"ANSI sequences sent to a caller without ANSI: {rest!r}")
+        text = rest.decode("cp437")
+        self.assertIn("This Door requires ANSI.SYS compatibility!", text)
+        self.assertIn("Returning you to the BBS", text)
+        self.assertGreaterEqual(took, 6.5, "4 s of probing and 3 s of delay expected")
+        self.assertEqual(before, f.snapshot(), "no game file may change")
+        self.assertDoorSysWrittenBack(drop, door_sys_lines(graphics="NG"))
+
+    def test_bowl_win_starts_a_new_season(self):
+        f = self.folder
+        f.set_ledger([("Other Player", 700, "12-10-2026"), ("John Carter", 990, "12-11-2026")])
+        season = ledger_bytes([("Hall Of Famer", 50, "01-01-2026")])
+        f.write("money1.dat", season)
+        f.write("Nextnew.dat", b"7\r\n")
+        f.write("Nextques.dat", b"0\r\n")
+        # an old top-ten list that the new season removes
+        f.write("Gorvant.BUL", crlf(["Gorvant.BLT"] + [" 800 ,Other Player"] + ["0,NO NAME"] * 9))
+        cfg, drop = self.door_sys_session()
+        c = self.start(cfg)
+        answered = c.play()
+        self.assertEqual(c.wait_exit(), 0)
+        self.assertEqual(len(answered), 16)
+        self.assertEqual(read_values(f.read("winner.dat")), ["John Carter"])
+        self.assertEqual(f.read("money.dat"), season)
+        for name in ("Gorvant.BUL", "Gorvant.BLT", "GorvantG.BLT"):
+            self.assertIsNone(f.read(name), f"{name} survived the new season")
+        self.assertEqual(f.next_question(), 16)
+        self.assertEqual(f.read("Nextnew.dat"), b"7\r\n", "Nextnew.dat is not rewritten on a bowl win")
+        self.assertDoorSysWrittenBack(drop, door_sys_lines())
+
+        # the next caller sees the winner
+        cfg2, _ = self.door_sys_session(name="Mary Smith", node=2)
+        c2 = self.start(cfg2, when="2026-12-12 11:00:00")
+        c2.wait_text("The Last BBS Bowl was Won by...", timeout=30)
+        self.assertEqual(c2.at(12, 29, 11), "John Carter")
+        self.assertEqual(c2.at(7, 29, 10), "Mary Smith")
+
+    def test_hang_up_mid_question_writes_drop_file_back(self):
+        f = self.folder
+        f.set_ledger([("John Carter", 500, "12-11-2026")])
+        f.write("Nextques.dat", b"40\r\n")
+        cfg, drop = self.door_sys_session()
+        before = f.snapshot()
+        c = self.start(cfg, line="pipe")
+        c.play(stop=lambda cl: "Answer T/F/Q ?" in cl.row(20))
+        os.remove(drop)
+        t0 = time.monotonic()
+        c.hang_up()
+        c.wait_exit(5)
+        self.assertLess(c.ended_at - t0, 1.0, "the door must end within 1 s of a hang-up")
+        self.assertEqual(c.proc.returncode, 0)
+        self.assertNotIn("Thank you for using", c.text())
+        after = f.snapshot()
+        self.assertEqual(before, {k: v for k, v in after.items() if k in before})
+        self.assertDoorSysWrittenBack(drop, door_sys_lines())
+
+    def test_missing_drop_file_is_reported_and_logged(self):
+        f = self.folder
+        d = f.node_dir(1)
+        cfg = f.config(os.path.join(d, "door.sys"))
+        before = f.snapshot()
+        for run in (1, 2):
+            c = self.start(cfg, when=f"2026-12-12 10:0{run}:00")
+            c.wait_exit(30)
+            self.assertEqual(c.raw_bytes(), b"", "nothing may reach the caller's line")
+        log = text_lines(f.read("TULVEX.ERR"))
+        self.assertEqual(len(log), 2, log)
+        for run, line in enumerate(log, 1):
+            self.assertRegex(line, rf"^Tulvex: ERROR #  53  in Line 30  ON 12-12-2026 AT 10:0{run}:0\d$")
+        self.assertFalse(os.listdir(d), "no drop file may be written")
+        after = f.snapshot()
+        del after[os.path.basename(f.find("TULVEX.ERR"))]
+        self.assertEqual(before, after)
+
+
+import os  # noqa: E402
