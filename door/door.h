@@ -8,9 +8,29 @@
 #include "display/display.h"
 #include "dropfiles/session.h"
 
+// Positions (location codes) under which the door's own failures reach the
+// error report.
+inline constexpr int kPosConfigFile = 210;    // reading the configuration file
+inline constexpr int kPosLineOpen = 280;      // opening the caller's line
+inline constexpr int kPosLineReset = 285;     // the idle port reset
+inline constexpr int kPosSysopShell = 240;    // starting the sysop shell
+inline constexpr int kPosErrorLog = 270;      // the exit's line in TULVEX.ERR
+
 // ---- Start-up and configuration ----------------------------------------------
+// Takes the command line from `door.commandLine` (main joins argv by blanks).
 void doorStartUp();
+// Second of the day (hours x 3600 + minutes x 60 + seconds of the clock).
 i32 secondsOfDay();
+// The door's running second count: the second of the day plus 86400 for every
+// midnight passed since the count began (start-up, or its first use). The
+// inactivity watch and the call time-out count in it, so they carry on across
+// midnight. On the first day it equals `secondsOfDay`.
+i32 sessionSecond();
+// The real back ends (wall clock, the caller's line chosen at start-up, the
+// sysop's terminal, the hang-up signals). The game's main path calls it before
+// `doorStartUp`; `doorStartUp` calls it itself when no clock is installed.
+// A test installs its own platform (TestSession) and never calls it.
+void useRealPlatform();
 
 // ---- Terminal detection --------------------------------------------------------
 void detectTerminal();
@@ -35,6 +55,9 @@ void pausePrompt();
 
 // ---- Exit ----------------------------------------------------------------------------
 [[noreturn]] void doorExit(std::string exitMode);
+// A failure that was caught and did not end the program; the exit appends
+// it to TULVEX.ERR ("... AT LINE ..."). A later call replaces an earlier one.
+void notePendingFailure(int code, int position);
 
 // ---- Serial interface (the caller's line) ---------------------------------------------
 void serialOpen(int port, int& io, int dataBits, int parity, i32 speed, int flowControl,
@@ -45,3 +68,7 @@ int serialByteWaiting();
 int serialReadByte();
 int serialNoCarrier();
 void serialSend(const std::string& text);
+// The carrier-loss notification: while armed, a carrier found gone after a
+// send or a byte-waiting query (or a hang-up signal) runs `carrierLost`.
+void armCarrierWatch();
+void disarmCarrierWatch();

@@ -1,0 +1,46 @@
+// Shared inside the door folder.
+#pragma once
+
+#include <string>
+
+#include "dropfiles/session.h"
+
+namespace doorin {
+
+// The command line as the door reads it: leading blanks removed, upper case.
+std::string commandLineUpper();
+// True when the command line holds "LOCAL" anywhere.
+bool commandLineIsLocal();
+
+// True when the door runs on the real back ends (not a test platform).
+bool realPlatform();
+// Real back ends only: chooses the sysop console and the caller's line for
+// the session now known to be local or remote.
+void chooseRealBackEnds();
+// Real back ends only: makes sure the sysop's terminal is shown (used for
+// the start-up screens that come before the line is known).
+void useTerminalConsole();
+
+// Opens the caller's line as the start-up does (step 15), FOSSIL check and
+// all, then arms the carrier-loss notification.
+void openCallerLine();
+
+// Marks the start of `carrierLost`: the notification is disarmed and cannot
+// start it a second time.
+void enterCarrierLost();
+
+// The local console's bell (when there is a sysop terminal).
+void consoleBell();
+// The big "ERROR!" screen with a message at row 20, column 20 (local only).
+void bigErrorScreen(const std::string& message);
+
+// Left and right blanks removed.
+std::string trim(const std::string& text);
+std::string upper(std::string text);
+// The numeric value of a text by the usual decimal rule (0 without digits).
+long numericValue(const std::string& text);
+
+// Minute of the day now.
+int minuteNow();
+
+}  // namespace doorin

@@ -1,0 +1,180 @@
+// The time, inactivity and carrier watch, the pause prompt and the exit.
+#include <string>
+
+#include "door/door.h"
+#include "door/door_internal.h"
+#include "dropfiles/dropfiles.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "platform/program_end.h"
+
+namespace {
+
+int pendingCode = 0, pendingPosition = 0;
+bool exiting = false;
+
+void resetWatchState() {
+    pendingCode = pendingPosition = 0;
+    exiting = false;
+}
+const bool registered = (registerStateReset(&resetWatchState), true);
+
+// A number as the log prints it: a minus sign or a blank, the digits, a blank.
+std::string printForm(long value) {
+    return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
+}
+
+// Blanks that centre a text of the given length on 80 columns: half the
+// rest, a half going to the even neighbour.
+std::string centringPad(std::size_t length) {
+    const int rest = 80 - static_cast<int>(length);
+    int pad = rest / 2;
+    if (rest % 2 != 0 && pad % 2 != 0) ++pad;  // x.5 with x odd: up to the even one
+    return std::string(static_cast<std::size_t>(pad < 0 ? 0 : pad), ' ');
+}
+
+std::string cut78(const std::string& text) { return text.substr(0, 78); }
+
+// The idle port reset: the line is checked (and renewed where the back end
+// can) while the notification is off, then the carrier decides.
+void resetPort() {
+    disarmCarrierWatch();
+    delaySeconds(2);
+    const int code = platform.line ? platform.line->reset() : 0;
+    if (door.useFossil == 1) {
+        door.fossilStatus = static_cast<i16>(code == 0 && platform.line ? 6484 : 0);
+        if (door.fossilStatus != 6484) {
+            clearScreen(0);
+            colourPrint("Fossil driver not initialized!", 12, 0, 1, 0, 10, 0, 1, 1, 0, 0);
+            delaySeconds(5);
+            doorExit("Y");
+        }
+    } else if (code != 0 && !serialNoCarrier()) {
+        reportError(code, kPosLineReset);
+    }
+    if (!serialNoCarrier()) {
+        armCarrierWatch();
+        session.localMode = 0;
+        return;
+    }
+    carrierLost();
+}
+
+void farewellTexts() {
+    lineBreaks(1);
+    const std::string thanks = "Thank you for using ^" + session.doorName + "^";
+    const std::string thanksWidth = cut78("Thank YOU FOR USING " + session.doorName);
+    if (session.ansiTerminal == -1) {
+        colourPrint(thanks, 14, 0, 0, 0, 0, 0, 1, 1, 0, 1);
+    } else {
+        colourPrint(centringPad(thanksWidth.size()) + thanks, 14, 0, 0, 0, 0, 0, 1, 0, 0, 1);
+    }
+    lineBreaks(1);
+    const std::string bbs = doorin::trim(session.bbsName);
+    const std::string wait = "Please wait while |" + bbs + "| reloads.";
+    const std::string waitWidth = cut78("PLEASE WAIT WHILE " + bbs + " RELOADS.");
+    if (session.ansiTerminal == -1) {
+        colourPrint(wait, 11, 0, 0, 0, 0, 0, 0, 1, 0, 1);
+    } else {
+        colourPrint(centringPad(waitWidth.size()) + wait, 11, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+    }
+    colourPrint(" ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+}
+
+}  // namespace
+
+void notePendingFailure(int code, int position) {
+    pendingCode = code;
+    pendingPosition = position;
+}
+
+void checkTimeLimits(i32& lastKeySecond) {
+    if (lastKeySecond < 1) lastKeySecond = sessionSecond();
+    const i32 idle = sessionSecond() - lastKeySecond;
+    if (door.keyboardTimeoutSeconds < 60) door.keyboardTimeoutSeconds = 300;
+    const int limit = door.keyboardTimeoutSeconds;
+
+    if (idle > limit) {
+        lineBreaks(2);
+        const std::string text = "Keyboard timeout after" + std::string(" ") + std::to_string(limit / 60) + "." +
+                                 std::to_string(((limit % 60) * 100) / 60) + " minutes . . .";
+        colourPrint(text, 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+        delaySeconds(3);
+        doorExit("Y");
+    }
+    if (session.minutesLeft >= 2) {
+        platform.screen.setCursor(output.cursorRow, output.cursorColumn);
+        const bool inWindow = (idle >= 50 && idle <= 55) || (idle >= 110 && idle <= 115);
+        if (inWindow && (session.connectSpeed != "LOCAL" || session.localMode == 0)) resetPort();
+        return;
+    }
+    lineBreaks(1);
+    colourPrint("Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    doorExit("Y");
+}
+
+void carrierLost() {
+    doorin::enterCarrierLost();
+    if (session.screenDisplay == -1) {
+        clearScreen(0);
+        // The local screen only: the caller is gone.
+        const i16 wasLocal = session.localMode;
+        session.localMode = 1;
+        colourPrint("Carrier lost ...", 12, 0, 0, 0, 10, 20, 0, 0, 0, 0);
+        colourPrint(" Loading " + session.bbsName, 11, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+        session.localMode = wasLocal;
+    }
+    doorExit("N");
+}
+
+void pausePrompt() {
+    if (output.cursorRow == 23) lineBreaks(1);
+    const i16 row = output.cursorRow, column = output.cursorColumn;
+    if (session.ansiTerminal == -1) {
+        clearToEndOfLine(23, 1, 0);
+        colourPrint(" Press (%}ENTER}) to Continue ", 12, 0, 0, 0, 23, 1, 0, 1, 0, 1);
+    } else {
+        if (output.cursorRow < 23) lineBreaks(1);
+        colourPrint(std::string(27, ' ') + " Press (ENTER) to Continue ", 15, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    }
+    door.skipInputNewline = 1;
+    lineInput(80, 0, 0, 0, 0, "", 11, 0, 0, 0, 0);
+    if (session.ansiTerminal == -1) {
+        clearToEndOfLine(23, 1, 0);
+        output.cursorRow = row;
+        output.cursorColumn = column;
+    }
+}
+
+void doorExit(std::string exitMode) {
+    // Once the exit runs, a hang-up only means the rest is not seen.
+    disarmCarrierWatch();
+    const bool firstExit = !exiting;
+    exiting = true;
+
+    if (doorin::commandLineIsLocal()) {
+        platform.screen.write("\r\n");
+        platform.screen.write("Returning you to DOS\r\n");
+    } else {
+        if (doorin::upper(exitMode) == "Y" && firstExit) farewellTexts();
+        const int format = session.dropFileFormat;
+        if (format >= 1 && format <= 10) {
+            if (format != 5 && format != 9) writeDropFile();
+        } else {
+            doorin::consoleBell();
+            doorin::bigErrorScreen("Error writing System File!!");
+            delaySeconds(4);
+        }
+    }
+
+    if (pendingCode != 0) {
+        const std::string line = "Tulvex: ERROR # " + printForm(pendingCode) + " AT LINE " + printForm(pendingPosition) +
+                                 " ON " + clockDateText() + " AT " + clockTimeText() + "\r\n";
+        pendingCode = 0;
+        const int code = files::append(files::resolve("TULVEX.ERR"), line);
+        if (code != 0) reportError(code, kPosErrorLog);
+    }
+    if (session.localMode == 0) serialClose();
+    refreshLocalView();
+    endProgram(0);
+}
