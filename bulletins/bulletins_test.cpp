@@ -1,0 +1,196 @@
+// The top-ten list: file forms, ranking, and the repair of a damaged data file.
+#include "bulletins/bulletins.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/program_end.h"
+#include "tests/support/test_session.h"
+
+namespace {
+std::string readFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+void writeFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> crlfLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t at; (at = bytes.find("\r\n", start)) != std::string::npos; start = at + 2)
+        lines.push_back(bytes.substr(start, at - start));
+    EXPECT_EQ(start, bytes.size()) << "text after the last CR LF";
+    return lines;
+}
+
+struct TopTenTest : ::testing::Test {
+    TestSession session_;
+    TempDir dir;
+    void SetUp() override {
+        session.doorName = "Gorvant";
+        door.bulletinBaseName = "Gorvant";
+    }
+    void score(const std::string& name, i32 value) {
+        session.fullName = name;
+        recordBestScore(value);
+    }
+    TopTenList list() {
+        TopTenList l;
+        loadTopTen(l);
+        return l;
+    }
+};
+}  // namespace
+
+TEST(TopTenNames, AnsiBulletinNameFromPlainName) {
+    struct Case {
+        const char* plain;
+        const char* ansi;
+    } cases[] = {
+        {"Gorvant.BLT", "GorvantG.BLT"},
+        {"TOPSCORE.BLT", "TOPSCORG.BLT"},  // dot in the ninth place: eighth letter replaced
+        {"LONGBULLETIN", "LONGBULG"},      // no dot: seven letters kept
+        {"C:\\BBS\\TOPSCORE.BLT", "C:\\BBS\\TOPSCORG.BLT"},
+        {"/bbs/top.blt", "/bbs/topG.blt"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ansiBulletinName(c.plain), c.ansi) << c.plain;
+}
+
+TEST(TopTenNames, ControlBytesNeverReachABulletin) {
+    EXPECT_EQ(bulletinSafeName(std::string("EVIL\x1b[2J\x07 GUY\x7f\r\n")), "EVIL[2J GUY");
+}
+
+TEST(TopTenFilesForm, PlainAnsiAndDataLines) {
+    TestSession s;
+    session.doorName = "Gorvant";
+    door.bulletinTextFile = "Gorvant.BLT";
+    TopTenList l;
+    for (std::size_t k = 1; k <= 10; ++k) {
+        l.scores[k] = static_cast<i32>(1300 - 100 * static_cast<int>(k));
+        l.names[k] = "Player " + std::to_string(k);
+    }
+    TopTenFiles f = buildTopTenFiles(l, "12-12-2026", "10:05");
+
+    std::vector<std::string> plain = crlfLines(f.plain);
+    ASSERT_EQ(plain.size(), 14u);
+    EXPECT_EQ(plain[0], std::string(29, ' ') + "Gorvant Top Ten Scores");
+    EXPECT_EQ(plain[1], std::string(22, ' ') + "Last updated on 12-12-2026 at 10:05");
+    EXPECT_EQ(plain[2], std::string(79, '='));
+    EXPECT_EQ(plain[3], std::string(10, ' ') + " 1. Player 1" + std::string(34, ' ') + "      1200");
+    EXPECT_EQ(plain[3].size(), 66u);
+    // Entry 10 starts one column earlier so the ranks' last digits line up.
+    EXPECT_EQ(plain[12], std::string(9, ' ') + " 10. Player 10" + std::string(33, ' ') + "       300");
+    EXPECT_EQ(plain[13], std::string(79, '='));
+
+    std::vector<std::string> ansi = crlfLines(f.ansi);
+    ASSERT_EQ(ansi.size(), 14u);
+    EXPECT_EQ(ansi[0], "\x1b[1;37;40m\x1b[29CGorvant Top Ten Scores");
+    EXPECT_EQ(ansi[1], "\x1b[1;32;40m\x1b[22CLast updated on 12-12-2026 at 10:05");
+    EXPECT_EQ(ansi[2], "\x1b[1;33;40m" + std::string(79, '\xcd'));
+    EXPECT_EQ(ansi[3], "\x1b[1;31;40m\x1b[11C 1. Player 1\x1b[1;31;40m\x1b[37C      1200");
+    EXPECT_EQ(ansi[4], "\x1b[1;36;40m\x1b[11C 2. Player 2\x1b[1;36;40m\x1b[37C      1100");
+    EXPECT_EQ(ansi[12], "\x1b[1;36;40m\x1b[10C 10. Player 10\x1b[1;36;40m\x1b[36C       300");
+    EXPECT_EQ(ansi[13], ansi[2]);
+
+    std::vector<std::string> data = crlfLines(f.data);
+    ASSERT_EQ(data.size(), 11u);
+    EXPECT_EQ(data[0], "Gorvant.BLT");
+    EXPECT_EQ(data[1], " 1200 ,Player 1");
+    EXPECT_EQ(data[10], " 300 ,Player 10");
+}
+
+TEST(TopTenFilesForm, TextReachingColumn57PushesTheScoreToTheNextLine) {
+    TestSession s;
+    session.doorName = "Gorvant";
+    TopTenList l;
+    l.names[1] = std::string(42, 'A');  // 10 blanks + " 1. " + 42 letters = 56 columns: fits
+    l.names[2] = std::string(43, 'B');  // reaches column 57
+    l.scores[1] = 5;
+    l.scores[2] = -4;
+    std::vector<std::string> plain = crlfLines(buildTopTenFiles(l, "01-01-2026", "00:00").plain);
+    EXPECT_EQ(plain[3], std::string(10, ' ') + " 1. " + std::string(42, 'A') + "         5");
+    EXPECT_EQ(plain[4], std::string(10, ' ') + " 2. " + std::string(43, 'B'));
+    EXPECT_EQ(plain[5], std::string(56, ' ') + "        -4");
+}
+
+TEST_F(TopTenTest, FirstGameEverCreatesTheListAndRanksTheCaller) {
+    score("MARY SMITH", 120);
+    TopTenList l = list();
+    EXPECT_EQ(door.bulletinTextFile, "Gorvant.BLT");
+    EXPECT_EQ(l.names[1], "Mary Smith");
+    EXPECT_EQ(l.scores[1], 120);
+    for (std::size_t k = 2; k <= 10; ++k) {
+        EXPECT_EQ(l.names[k], "NO NAME");
+        EXPECT_EQ(l.scores[k], 0);
+    }
+    EXPECT_TRUE(std::filesystem::exists("Gorvant.BUL"));
+    EXPECT_TRUE(std::filesystem::exists("Gorvant.BLT"));
+    EXPECT_TRUE(std::filesystem::exists("GorvantG.BLT"));
+    EXPECT_NE(readFile("Gorvant.BLT").find(" 1. Mary Smith"), std::string::npos);
+}
+
+TEST_F(TopTenTest, ZeroOnAFreshListChangesNothing) {
+    score("NOBODY", 0);
+    TopTenList l = list();
+    for (std::size_t k = 1; k <= 10; ++k) EXPECT_EQ(l.names[k], "NO NAME");
+}
+
+TEST_F(TopTenTest, EachCallerKeepsOnlyTheirBestAndTiesGoBelow) {
+    score("ANN", 300);
+    score("BOB", 200);
+    score("CAL", 80);
+    score("DEE", 100);  // ANN 300, BOB 200, DEE 100, CAL 80
+    score("cal", 50);   // lower than CAL's own 80 (names compared ignoring case): unchanged
+    TopTenList l = list();
+    EXPECT_EQ(l.names[4], "Cal");
+    EXPECT_EQ(l.scores[4], 80);
+
+    score("CAL", 250);  // replaces the 80 entry; the list closes up behind it
+    l = list();
+    EXPECT_EQ(l.names[1], "Ann");
+    EXPECT_EQ(l.names[2], "Cal");
+    EXPECT_EQ(l.scores[2], 250);
+    EXPECT_EQ(l.names[3], "Bob");
+    EXPECT_EQ(l.names[4], "Dee");
+    EXPECT_EQ(l.names[5], "NO NAME");
+
+    score("EVE", 100);  // ties with DEE: placed below
+    l = list();
+    EXPECT_EQ(l.names[4], "Dee");
+    EXPECT_EQ(l.names[5], "Eve");
+}
+
+TEST_F(TopTenTest, ControlBytesInTheNameStayOutOfTheFiles) {
+    score(std::string("EVIL\x1b[2J GUY"), 70);
+    EXPECT_EQ(list().names[1], "Evil[2J Guy");
+    for (const char* name : {"Gorvant.BUL", "Gorvant.BLT"})
+        EXPECT_EQ(readFile(name).find("\x1b[2J"), std::string::npos) << name;
+    // The ANSI bulletin carries only its own colour sequences.
+    EXPECT_EQ(readFile("GorvantG.BLT").find("\x1b[2J"), std::string::npos);
+}
+
+TEST_F(TopTenTest, ADamagedDataFileIsReplacedByAFreshList) {
+    writeFile("gorvant.bul", "123456789");  // 9 bytes, another case of the name
+    score("MARY SMITH", 120);
+    TopTenList l = list();
+    EXPECT_EQ(l.names[1], "Mary Smith");
+    EXPECT_EQ(l.names[2], "NO NAME");
+}
+
+TEST_F(TopTenTest, ADataFileWithTooFewLinesIsAFailure) {
+    writeFile("Gorvant.BUL", "Gorvant.BLT\r\n 5 ,A\r\n");
+    try {
+        score("MARY SMITH", 120);
+        FAIL() << "no failure";
+    } catch (const ProgramEnd&) {
+    }
+    EXPECT_NE(readFile("TULVEX.ERR").find(" 62 "), std::string::npos);
+}

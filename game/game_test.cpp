@@ -1,0 +1,134 @@
+// The game's data files and the loading of a caller's standing.
+#include "game/game.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/program_end.h"
+#include "tests/support/test_session.h"
+
+namespace {
+void writeFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+}
+}  // namespace
+
+TEST(GameDataValues, ReadAsTheDataFormSays) {
+    using V = std::vector<std::string>;
+    struct Case {
+        std::string bytes;
+        V values;
+    } cases[] = {
+        {"\"dummy record\",0,\"11-03-1994\"\r\n", {"dummy record", "0", "11-03-1994"}},
+        {"\"Is it, or not?\",T\r\nNo comma here,f\r\n", {"Is it, or not?", "T", "No comma here", "f"}},
+        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},               // a line end separates like a comma
+        {"   \"x\",   7  ,  y  \r\n", {"x", "7", "y"}},      // blanks before (and after) skipped
+        {"\"  kept  \"", {"  kept  "}},                      // blanks inside quotes kept
+        {"a,,b", {"a", "", "b"}},
+        {"\"unclosed, to the end", {"unclosed, to the end"}},
+        {"12\r\n\x1a\"sauce\"", {"12"}},                     // DOS end-of-file byte
+        {"", {}},
+        {"\r\n\r\n", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parseDataValues(c.bytes), c.values) << c.bytes;
+}
+
+TEST(GameDataValues, WhatTheGameWritesReadsBackIdentically) {
+    std::string bytes = dataRecord({quotedValue("O'Brien, Pat  "), std::to_string(-2147483647 - 1),
+                                    quotedValue("01-02-2026")}) +
+                        dataRecord({quotedValue(""), "0", quotedValue("x")});
+    EXPECT_EQ(bytes, "\"O'Brien, Pat  \",-2147483648,\"01-02-2026\"\r\n\"\",0,\"x\"\r\n");
+    std::vector<std::string> values = parseDataValues(bytes);
+    ASSERT_EQ(values.size(), 6u);
+    EXPECT_EQ(values[0], "O'Brien, Pat  ");
+    EXPECT_EQ(numberValue(values[1]), -2147483647 - 1);
+    EXPECT_EQ(values[3], "");
+    EXPECT_EQ(numberValue(" 42 "), 42);
+    EXPECT_EQ(numberValue("-7"), -7);
+    EXPECT_EQ(numberValue("abc"), 0);
+}
+
+TEST(GameNames, StoredNameCanBeWrittenAndFoundAgain) {
+    EXPECT_EQ(storedName("JOHN \"JD\" DOE"), "JOHN 'JD' DOE");
+    EXPECT_EQ(storedName(std::string("BAD\x1b[5m\x7f\x01 GUY")), "BAD[5m GUY");
+    EXPECT_EQ(storedName("mary o'hara"), "mary o'hara");
+}
+
+namespace {
+struct StandingTest : ::testing::Test {
+    TestSession s;
+    TempDir dir;
+};
+
+constexpr const char* kSentinel = "\"dummy record\",0,\"11-03-1994\"\r\n";
+}  // namespace
+
+TEST_F(StandingTest, CallersFoundByExactNameFirstRecordWins) {
+    writeFile("MONEY.DAT", std::string("\"JOHN DOE\",300,\"12-01-2026\"\r\n"
+                                       "\"john doe\",5,\"12-02-2026\"\r\n"
+                                       "\"JOHN DOE\",900,\"12-03-2026\"\r\n") +
+                               kSentinel);
+    struct Case {
+        const char* name;
+        i32 money;
+        const char* date;
+        const char* newPlayer;
+    } cases[] = {
+        {"JOHN DOE", 300, "12-01-2026", " "},
+        {"john doe", 5, "12-02-2026", " "},
+        {"John Doe", 0, "11-03-1994", "Y"},  // another case is another player
+        {"dummy record", 0, "11-03-1994", "Y"},  // the sentinel is never a player
+    };
+    for (const Case& c : cases) {
+        session.fullName = c.name;
+        loadStanding();
+        EXPECT_EQ(game.money, c.money) << c.name;
+        EXPECT_EQ(game.lastPlayDate, c.date) << c.name;
+        EXPECT_EQ(game.newPlayer, c.newPlayer) << c.name;
+    }
+}
+
+TEST_F(StandingTest, APlayerInTheLastRecordIsStillFound) {
+    writeFile("money.dat", "\"ANN\",40,\"12-01-2026\"\r\n\"BOB\",70,\"12-12-2026\"\r\n");
+    session.fullName = "BOB";
+    loadStanding();
+    EXPECT_EQ(game.money, 70);
+    EXPECT_EQ(game.newPlayer, " ");
+    // A new caller is not locked out by the last player's date.
+    session.fullName = "CAL";
+    loadStanding();
+    EXPECT_EQ(game.newPlayer, "Y");
+    EXPECT_NE(game.lastPlayDate, "12-12-2026");
+}
+
+TEST_F(StandingTest, ACallerWithADoubleQuoteIsFoundUnderTheStoredName) {
+    writeFile("money.dat", std::string("\"JOHN 'JD' DOE\",120,\"12-01-2026\"\r\n") + kSentinel);
+    session.fullName = "JOHN \"JD\" DOE";
+    loadStanding();
+    EXPECT_EQ(game.money, 120);
+    EXPECT_EQ(game.newPlayer, " ");
+}
+
+TEST_F(StandingTest, MissingEmptyOrCutOffLedgerIsAFailure) {
+    struct Case {
+        const char* bytes;  // nullptr: no file
+        const char* logged;
+    } cases[] = {
+        {nullptr, " 53 "},
+        {"", " 62 "},
+        {"\"ANN\",40\r\n", " 62 "},
+    };
+    for (const Case& c : cases) {
+        resetProgramState();  // each case is a run of its own
+        std::remove("money.dat");
+        std::remove("TULVEX.ERR");
+        if (c.bytes) writeFile("money.dat", c.bytes);
+        session.fullName = "ANN";
+        EXPECT_THROW(loadStanding(), ProgramEnd);
+        std::ifstream log("TULVEX.ERR");
+        std::string line;
+        std::getline(log, line);
+        EXPECT_NE(line.find(c.logged), std::string::npos) << line;
+    }
+}
