@@ -1,6 +1,8 @@
 // The error report: every failure of a file or device operation ends here.
 // It is shown on the local screen in big letters, logged in TULVEX.ERR and
 // the program ends.
+#include <algorithm>
+
 #include "display/display.h"
 #include "display/output_bytes.h"
 #include "platform/clock.h"
@@ -26,8 +28,15 @@ void pauseForKey() {
     while (true) {
         if (platform.console && !platform.console->readKey().empty()) return;
         if (platform.clock->nowMs() >= until) return;
-        int fd = platform.console ? platform.console->waitFd() : -1;
-        platform.clock->waitReadable({fd}, until);
+        std::int64_t wakeUp = until;
+        int fd = -1;
+        if (platform.console) {
+            fd = platform.console->waitFd();
+            if (platform.console->maxWaitMs() >= 0) {
+                wakeUp = std::min(wakeUp, platform.clock->nowMs() + platform.console->maxWaitMs());
+            }
+        }
+        platform.clock->waitReadable({fd}, wakeUp);
     }
 }
 
