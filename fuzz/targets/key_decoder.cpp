@@ -1,0 +1,22 @@
+// The key decoder: terminal bytes in pieces, then the held bytes flushed.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    KeyDecoder d;
+    std::vector<std::string> keys;
+    std::string all(reinterpret_cast<const char*>(data), size);
+    std::size_t piece = size ? (data[0] % 7) + 1 : 1;
+    for (std::size_t i = 0; i < all.size(); i += piece) d.feed(all.substr(i, piece), keys);
+    d.flushPending(keys);
+    if (d.pending()) __builtin_trap();
+    for (const auto& k : keys) {
+        // A key text is one byte, or byte 0 and a scan code.
+        if (k.empty() || k.size() > 2 || (k.size() == 2 && k[0] != '\0')) __builtin_trap();
+    }
+    return 0;
+}
