@@ -42,7 +42,12 @@ public:
 
 // The sysop's terminal on standard input/output, when both are terminals;
 // null otherwise.
+// Call installHangupHandlers() first: the terminal library would otherwise
+// take SIGTERM for itself.
 std::unique_ptr<LocalConsole> makeTerminalConsole();
+
+// The Unicode character a CP437 byte is drawn as (0x00 as a blank).
+char32_t cp437ToUnicode(unsigned char ch);
 
 // A sysop terminal for tests: keys are queued, bells counted.
 class MemoryConsole : public LocalConsole {
