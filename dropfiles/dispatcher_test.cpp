@@ -1,0 +1,124 @@
+// Choosing the reader from the configured path, the missing-file and
+// configuration-error paths, and the writer chosen at exit.
+#include "dropfiles/dropfile_testing.h"
+
+using namespace droptest;
+
+namespace {
+
+using DispatcherTest = DropFileTest;
+
+TEST_F(DispatcherTest, MissingDropFileIsShownThenReportedWithTheReadersLocation) {
+    struct Case {
+        const char* name;
+        int location;
+        bool forcedLocal;
+    };
+    const Case cases[] = {
+        {"DOOR.SYS", 30, true},       {"CALLINFO.BBS", 20, true}, {"DORINFO1.DEF", 40, true},
+        {"PCBOARD.SYS", 50, true},    {"SFDOORS.DAT", 120, false}, {"GTUSER.BBS", 45, false},
+        {"TRIBBS.SYS", 73, false},
+    };
+    for (const auto& c : cases) {
+        resetProgramState();
+        std::filesystem::remove(dir.path / "TULVEX.ERR");
+        session.dropFilePath = dropfile::upper((dir.path / c.name).string());
+        std::int64_t before = sim.clock.nowMs();
+        EXPECT_NE(endsWith([] { readDropFile(); }), -999) << c.name;
+        std::string expected = "ERROR #  53  in Line " + std::to_string(c.location) + " ";
+        EXPECT_NE(errorLog().find(expected), std::string::npos) << c.name << ": " << errorLog();
+        EXPECT_GE(sim.clock.nowMs() - before, 3900) << c.name;  // the 4-second pause
+        EXPECT_EQ(session.localMode == 1, c.forcedLocal) << c.name;
+    }
+}
+
+// Remembers every view of the local screen that showed the message.
+struct WatchingConsole : MemoryConsole {
+    int messageViews = 0;
+    void show(const ScreenModel& screen) override {
+        MemoryConsole::show(screen);
+        if (screen.rowText(19).substr(19, 27) == "Error reading System File!!" &&
+            screen.cell(19, 20).attr == 12 && screen.rowText(20).find_first_not_of(' ') == std::string::npos)
+            ++messageViews;
+    }
+};
+
+TEST_F(DispatcherTest, MissingFileMessageStandsOnTheLocalScreenOnly) {
+    WatchingConsole console;
+    installTestPlatform(&sim.clock, &sim.line, &console);
+    session.dropFilePath = dropfile::upper((dir.path / "TRIBBS.SYS").string());
+    (void)endsWith([] { readDropFile(); });
+    EXPECT_GE(console.messageViews, 1);
+    EXPECT_GE(console.bells, 1);
+    EXPECT_EQ(sim.line.sent, "");
+}
+
+TEST_F(DispatcherTest, UnknownFileNameIsAConfigurationError) {
+    session.dropFilePath = place("INFO.BBS", "x\r\n");
+    std::int64_t before = sim.clock.nowMs();
+    EXPECT_EQ(endsWith([] { readDropFile(); }), 0);
+    EXPECT_GE(sim.clock.nowMs() - before, 2900);
+    std::string screen;
+    for (int row = 1; row <= 25; ++row) screen += sim.screen().rowText(row) + "\n";
+    for (const char* text :
+         {"Configuration error!  You must specify the path to one of the following:",
+          "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
+          "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS"})
+        EXPECT_NE(screen.find(text), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "TULVEX.ERR"));
+    EXPECT_EQ(read("INFO.BBS"), "x\r\n");
+}
+
+TEST_F(DispatcherTest, DorinfoAnywhereInTheLastTwelveCharacters) {
+    const std::string file = crlf({"BBS", "MARY", "SYSOP", "COM1", "2400 BAUD,N,8,1", "0", "JOHN",
+                                   "CALLER", "HERE", "1", "100", "45", ""});
+    struct Case {
+        const char* name;
+        int node;
+    };
+    for (const Case& c : {Case{"DORINFO3.DEF", 3}, Case{"DORINFOA.DEF", 1}, Case{"DORINFO1.DEF", 1}}) {
+        resetProgramState();
+        session.dropFilePath = place(c.name, file);
+        readDropFile();
+        EXPECT_EQ(session.dropFileFormat, 6) << c.name;
+        EXPECT_EQ(session.nodeNumber, c.node) << c.name;
+    }
+}
+
+TEST_F(DispatcherTest, GtuserTakesPortAndNodeFromTheConfigurationFile) {
+    const std::string line = "0 JOHN CALLER X 2400 ANSI 03-11-94 60 60 09:50\r\n";
+    struct Case {
+        std::vector<std::string> extra;
+        int port, node;
+        const char* portText;
+    };
+    const Case cases[] = {
+        {{}, 1, 1, ""},
+        {{" 2 ", "4"}, 2, 4, "2"},
+        {{"0"}, 1, 1, "0"},
+    };
+    for (const auto& c : cases) {
+        resetProgramState();
+        door.configExtraLines = c.extra;
+        session.dropFilePath = place("GTUSER.BBS", line);
+        readDropFile();
+        EXPECT_EQ(session.dropFileFormat, 9);
+        EXPECT_EQ(session.comPort, c.port);
+        EXPECT_EQ(session.nodeNumber, c.node);
+        EXPECT_EQ(session.comPortText, c.portText);
+        writeDropFile();  // GTUSER.BBS is never written
+        EXPECT_EQ(read("GTUSER.BBS"), line);
+    }
+}
+
+TEST_F(DispatcherTest, FormatsWithoutAWriterWriteNothing) {
+    EXPECT_FALSE(dropFileFormatKnown(0));
+    EXPECT_TRUE(dropFileFormatKnown(9));
+    EXPECT_FALSE(dropFileFormatKnown(11));
+    session.dropFileFormat = 0;
+    session.dropFilePath = place("DOOR.SYS", "unchanged");
+    writeDropFile();
+    EXPECT_EQ(read("DOOR.SYS"), "unchanged");
+}
+
+}  // namespace
