@@ -277,6 +277,7 @@ class Caller:
         self.ended_at = None
         self.line = line
         self.log = []  # (kind, detail) events of the scripted caller
+        self.arrivals = []  # (monotonic time, bytes so far) of every read
         argv = argv if argv is not None else [GORVANT, cfg, *args]
         self.stderr_path = os.path.join(folder.root, f"stderr-{id(self)}.txt")
         errf = open(self.stderr_path, "wb")
@@ -346,6 +347,7 @@ class Caller:
                     self.first_byte_at = now
                 self.raw += chunk
                 self.last_output = now
+                self.arrivals.append((now, len(self.raw)))
                 self.stream.feed(chunk.decode("cp437"))
         self.eof.set()
 

@@ -1,0 +1,253 @@
+"""Benchmarks of the built door against references measured in the same run.
+Writes bench/RESULTS.md. Run through bench/run.sh."""
+
+import os
+import platform
+import statistics
+import subprocess
+import sys
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+
+from harness import Caller, DoorFolder, GORVANT  # noqa: E402
+from dropfixtures import door_sys  # noqa: E402
+
+IDLE_SECONDS = float(os.environ.get("GORVANT_BENCH_IDLE_SECONDS", "60"))
+IDLE_DOORS = int(os.environ.get("GORVANT_BENCH_DOORS", "50"))
+KEYS = int(os.environ.get("GORVANT_BENCH_KEYS", "400"))
+ECHO_REF = os.path.join(HERE, "build", "echo_ref")
+FSYNC_REF = os.path.join(HERE, "build", "fsync_ref")
+TICK = os.sysconf("SC_CLK_TCK")
+
+
+def proc_cpu(pid):
+    f = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
+    return (int(f[11]) + int(f[12])) / TICK  # utime, stime
+
+
+def proc_status(pid, key):
+    for line in open(f"/proc/{pid}/status"):
+        if line.startswith(key + ":"):
+            return int(line.split()[1])
+    return 0
+
+
+def at_answer_prompt(folder, node, line="pty"):
+    d = folder.node_dir(node)
+    path = door_sys(d, name=f"Bench Caller {node}", node=node)
+    cfg = folder.config(path, node=node)
+    c = Caller(folder, cfg, line=line, when=None)
+    c.play(stop=lambda cl: "Answer T/F/Q ?" in cl.row(20))
+    return c
+
+
+def bench_idle(results):
+    folder = DoorFolder()
+    try:
+        c = at_answer_prompt(folder, 1)
+        pid = c.proc.pid
+        cpu0, vcs0, t0 = proc_cpu(pid), proc_status(pid, "voluntary_ctxt_switches"), time.monotonic()
+        time.sleep(IDLE_SECONDS)
+        cpu1, vcs1, t1 = proc_cpu(pid), proc_status(pid, "voluntary_ctxt_switches"), time.monotonic()
+        secs = t1 - t0
+        results["idle_one_cpu_pct"] = (cpu1 - cpu0) / secs * 100
+        results["idle_one_vcs_per_s"] = (vcs1 - vcs0) / secs
+        c.close()
+
+        callers = [None] * IDLE_DOORS
+        errors = []
+
+        def start(i):
+            try:
+                callers[i] = at_answer_prompt(folder, i + 2)
+            except Exception as e:  # noqa: BLE001
+                errors.append(e)
+
+        threads = [threading.Thread(target=start, args=(i,)) for i in range(IDLE_DOORS)]
+        for t in threads:
+            t.start()
+            time.sleep(0.05)
+        for t in threads:
+            t.join(300)
+        live = [c for c in callers if c is not None and not c.exited]
+        results["idle_many_doors"] = len(live)
+        time.sleep(2)
+        cpu0 = sum(proc_cpu(c.proc.pid) for c in live)
+        t0 = time.monotonic()
+        time.sleep(IDLE_SECONDS)
+        cpu1 = sum(proc_cpu(c.proc.pid) for c in live)
+        results["idle_many_cpu_pct"] = (cpu1 - cpu0) / (time.monotonic() - t0) * 100
+        for c in callers:
+            if c:
+                c.close()
+        if errors:
+            results["idle_many_errors"] = str(errors[0])[:200]
+    finally:
+        folder.cleanup()
+
+
+def key_latencies(c, key, n):
+    out = []
+    for i in range(n):
+        time.sleep(0.005 + (i * 7919 % 21) / 1000.0)  # 5 to 25 ms between keys
+        with c.lock:
+            seen = len(c.arrivals)
+        t0 = time.monotonic()
+        c.send(key)
+        end = t0 + 2
+        while time.monotonic() < end:
+            with c.lock:
+                if len(c.arrivals) > seen:
+                    out.append((c.arrivals[seen][0] - t0) * 1000)
+                    break
+            time.sleep(0.0002)
+        else:
+            out.append(2000.0)
+        # let the rest of the answer arrive before the next key
+        time.sleep(0.002)
+    return out
+
+
+def summary(ms):
+    s = sorted(ms)
+    return {"median": statistics.median(s), "p99": s[int(len(s) * 0.99) - 1], "max": s[-1]}
+
+
+def bench_latency(results):
+    for line in ("pipe", "pty"):
+        folder = DoorFolder()
+        try:
+            c = at_answer_prompt(folder, 1, line=line)
+            # a key other than T, F or Q: the prompt is put again
+            results[f"lat_door_{line}"] = summary(key_latencies(c, "x", KEYS))
+            results["rss_kb"] = proc_status(c.proc.pid, "VmHWM")
+            c.close()
+            ref = Caller(folder, "", line=line, when=None, argv=[ECHO_REF])
+            time.sleep(0.2)
+            results[f"lat_ref_{line}"] = summary(key_latencies(ref, "x", KEYS))
+            ref.close()
+        finally:
+            folder.cleanup()
+
+
+def bench_startup(results, runs=20):
+    folder = DoorFolder()
+    try:
+        path = door_sys(folder.node_dir(1))
+        cfg = folder.config(path)
+        door_t, true_t = [], []
+        for _ in range(runs):
+            t0 = time.monotonic()
+            p = subprocess.Popen([GORVANT, cfg, "/FD"], cwd=folder.path, stdin=subprocess.PIPE,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            p.stdout.read(1)
+            door_t.append((time.monotonic() - t0) * 1000)
+            p.kill()
+            p.wait()
+            t0 = time.monotonic()
+            subprocess.run(["/bin/true"])
+            true_t.append((time.monotonic() - t0) * 1000)
+        results["start_door_ms"] = statistics.median(door_t)
+        results["start_true_ms"] = statistics.median(true_t)
+    finally:
+        folder.cleanup()
+
+
+def bench_end_of_game(results):
+    folder = DoorFolder()
+    try:
+        c = at_answer_prompt(folder, 1, line="pipe")
+        t0 = time.monotonic()
+        c.send("Q")
+        c.wait_for(lambda: "Would you like to see the Top Ten List?" in c.text(), what="top-ten offer")
+        t1 = time.monotonic()
+        time.sleep(0.3)
+        t2 = time.monotonic()
+        c.send("N")
+        c.wait_exit(10)
+        t3 = c.ended_at
+        results["end_door_ms"] = ((t1 - t0) + (t3 - t2)) * 1000
+        total = 0
+        for name in ("money.dat", "Nextques.dat", "Nextnew.dat", "Gorvant.BUL", "Gorvant.BLT", "GorvantG.BLT"):
+            data = folder.read(name)
+            total += len(data or b"")
+        total += len(open(os.path.join(folder.node_dir(1), "door.sys"), "rb").read())
+        results["end_bytes"] = total
+        ref = subprocess.run([FSYNC_REF, folder.path, str(total), "15"], capture_output=True, text=True)
+        results["end_ref_ms"] = float(ref.stdout.strip()) / 1000
+        c.close()
+    finally:
+        folder.cleanup()
+
+
+def machine():
+    cpu = "?"
+    for line in open("/proc/cpuinfo"):
+        if line.startswith("model name"):
+            cpu = line.split(":", 1)[1].strip()
+            break
+    return f"nproc {os.cpu_count()}, {cpu}, kernel {platform.release()}"
+
+
+def verdict(ok):
+    return "pass" if ok else "FAIL"
+
+
+def main():
+    r = {}
+    steps = [("start-up", bench_startup), ("latency", bench_latency),
+             ("end of game", bench_end_of_game), ("idle", bench_idle)]
+    only = sys.argv[1:]
+    for name, fn in steps:
+        if only and name.split()[0] not in only:
+            continue
+        print(f"== {name}", flush=True)
+        try:
+            fn(r)
+        except Exception as e:  # noqa: BLE001
+            r[f"error_{name}"] = f"{type(e).__name__}: {str(e)[:300]}"
+            print(r[f"error_{name}"], flush=True)
+    lines = ["# Benchmark results", "",
+             f"Made by `bash bench/run.sh` on {time.strftime('%Y-%m-%d %H:%M')} ; machine: {machine()}.",
+             f"Door: `{GORVANT}`. Timings are ratios against references measured in the same run.", "",
+             "| benchmark | measured | reference | limit | result |", "|---|---|---|---|---|"]
+    if "idle_one_cpu_pct" in r:
+        lines.append(f"| idle, one door at the answer prompt ({IDLE_SECONDS:.0f} s) | "
+                     f"{r['idle_one_cpu_pct']:.3f}% of a core, {r['idle_one_vcs_per_s']:.2f} voluntary switches/s | - | "
+                     f"0.1%, 2/s | {verdict(r['idle_one_cpu_pct'] <= 0.1 and r['idle_one_vcs_per_s'] <= 2)} |")
+    if "idle_many_cpu_pct" in r:
+        lines.append(f"| idle, {r['idle_many_doors']} doors at once | {r['idle_many_cpu_pct']:.3f}% of a core in all | - | "
+                     f"1% ({IDLE_DOORS} doors) | {verdict(r['idle_many_cpu_pct'] <= 1 and r['idle_many_doors'] == IDLE_DOORS)} |")
+    for line in ("pipe", "pty"):
+        d, f = r.get(f"lat_door_{line}"), r.get(f"lat_ref_{line}")
+        if d and f:
+            ok = d["median"] <= 0.5 and d["p99"] <= 2 * f["p99"] and d["max"] <= 10
+            lines.append(f"| key latency, {line}, {KEYS} keys (ms) | median {d['median']:.3f}, p99 {d['p99']:.3f}, max {d['max']:.3f} | "
+                         f"echo: median {f['median']:.3f}, p99 {f['p99']:.3f}, max {f['max']:.3f} | "
+                         f"median 0.5, p99 2x ref, max 10 | {verdict(ok)} |")
+    if "start_door_ms" in r:
+        ratio = r["start_door_ms"] / r["start_true_ms"]
+        lines.append(f"| start-up, exec to first byte (ms, median of 20) | {r['start_door_ms']:.2f} ({ratio:.1f}x) | "
+                     f"/bin/true {r['start_true_ms']:.2f} | 10x | {verdict(ratio <= 10)} |")
+    if "rss_kb" in r:
+        lines.append(f"| peak resident memory, question bank loaded | {r['rss_kb'] / 1024:.2f} MB | - | 8 MB | {verdict(r['rss_kb'] <= 8192)} |")
+    if "end_door_ms" in r:
+        ratio = r["end_door_ms"] / r["end_ref_ms"]
+        lines.append(f"| end of game, last keys to exit, {r['end_bytes']} bytes (ms) | {r['end_door_ms']:.2f} ({ratio:.1f}x) | "
+                     f"one write+fsync+rename+fsync dir {r['end_ref_ms']:.2f} | 5x | {verdict(ratio <= 5)} |")
+    errs = [f"- {k}: {v}" for k, v in r.items() if k.startswith("error_") or k == "idle_many_errors"]
+    if errs:
+        lines += ["", "Errors:", *errs]
+    lines += ["", "The end of game is timed from the caller's \"Q\" to the top-ten offer (ledger, rotation "
+              "counter and bulletins committed) plus from the answer \"N\" to the process's exit "
+              "(Nextnew.dat and the drop file).", ""]
+    out = "\n".join(lines)
+    open(os.path.join(HERE, "RESULTS.md"), "w").write(out)
+    print(out)
+
+
+if __name__ == "__main__":
+    main()
