@@ -1,0 +1,243 @@
+#!/usr/bin/env python3
+"""Checks the installation's data files in data/ (or in the folder given).
+
+    check_data.py [FOLDER]
+
+Prints one line per check and ends with "N passed, N failed"; the exit code
+is 0 only when every check passed.
+"""
+
+import os
+import re
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from dosansi import (  # noqa: E402
+    COLS, EOF_BYTE, LAST_SAFE_ROW, Screen, screen_file_bytes,
+)
+
+SENTINEL_LINE = b'"dummy record",0,"11-03-1994"\r\n'
+QUESTION_COUNT = 100
+QUESTION_MAX = 74   # row 18 from column 6
+ANSWER_RANGE = (40, 60)
+PLAY_COUNT = 20
+PLAY_MAX = 55       # row 21 from column 15 (the game blanks 55 cells there)
+WINNER_MAX = 52     # row 12 from column 29
+
+# Where the game writes over Foot.ans.
+CALLER_MARKERS = (14, 20, 26, 32, 38, 44, 50, 55, 60)
+PUTER_MARKERS = (63, 58, 53, 47, 41, 35, 29, 23, 17)
+YARD_LINES = (16, 22, 28, 34, 40, 46, 52, 57, 62)
+GREEN = 2
+SCOREBOARD_CELLS = [(row, col) for row in (5, 6, 7)
+                    for col in list(range(5, 9)) + list(range(70, 75))]
+GAME_TEXT_ROWS = range(16, 22)
+
+
+# -- the game's comma-separated form -------------------------------------------
+def read_values(text):
+    """Values in order as the game reads them: a line end separates values
+    like a comma, blanks before a value are skipped, and a value that starts
+    with a double quote runs to the next double quote (commas included)."""
+    values = []
+    i, n = 0, len(text)
+    while i < n:
+        while i < n and text[i] == " ":
+            i += 1
+        if i >= n:
+            break
+        if text[i] == '"':
+            end = text.find('"', i + 1)
+            if end < 0:
+                raise ValueError("missing closing quote")
+            values.append(text[i + 1:end])
+            i = end + 1
+            while i < n and text[i] not in ",\r\n":
+                i += 1
+        else:
+            end = i
+            while end < n and text[end] not in ",\r\n":
+                end += 1
+            values.append(text[i:end].rstrip(" "))
+            i = end
+        if i < n and text[i] == ",":
+            i += 1
+        elif text.startswith("\r\n", i):
+            i += 2
+        elif i < n:
+            i += 1
+    return values
+
+
+def crlf_lines(data):
+    """Splits a text file into lines, requiring CR LF after every line."""
+    problems = []
+    if not data.endswith(b"\r\n"):
+        problems.append("the last line does not end in CR LF")
+    body = data[:-2] if data.endswith(b"\r\n") else data
+    lines = body.split(b"\r\n")
+    for number, line in enumerate(lines, start=1):
+        if b"\r" in line or b"\n" in line:
+            problems.append("line %d has a line end other than CR LF" % number)
+        if any(b < 0x20 or b > 0x7E for b in line.replace(b"\r", b"").replace(b"\n", b"")):
+            problems.append("line %d holds a byte outside printable ASCII" % number)
+    return [line.decode("latin-1") for line in lines], problems
+
+
+# -- checks: each takes the file's bytes and returns a list of problems ---------
+QUESTION_LINE = re.compile(r'^"([^"]*)","([TF])"$')
+
+
+def check_questions(data):
+    lines, problems = crlf_lines(data)
+    if len(lines) != QUESTION_COUNT:
+        problems.append("%d records, expected %d" % (len(lines), QUESTION_COUNT))
+    answers = {"T": 0, "F": 0}
+    seen = set()
+    for number, line in enumerate(lines, start=1):
+        m = QUESTION_LINE.match(line)
+        if not m:
+            problems.append('line %d is not "question","T" or "question","F"' % number)
+            continue
+        question, answer = m.groups()
+        answers[answer] += 1
+        if not question.strip() or question != question.strip():
+            problems.append("question %d is empty or has outer blanks" % number)
+        if len(question) > QUESTION_MAX:
+            problems.append("question %d has %d characters (at most %d)"
+                            % (number, len(question), QUESTION_MAX))
+        if question.lower() in seen:
+            problems.append("question %d repeats an earlier one" % number)
+        seen.add(question.lower())
+    low, high = ANSWER_RANGE
+    for key, count in answers.items():
+        if not low <= count <= high:
+            problems.append("%d answers %s (expected %d to %d)" % (count, key, low, high))
+    if not problems:
+        values = read_values(data.decode("latin-1"))
+        if len(values) != 2 * QUESTION_COUNT:
+            problems.append("the game would read %d values, expected %d"
+                            % (len(values), 2 * QUESTION_COUNT))
+    return problems
+
+
+def check_plays(data):
+    lines, problems = crlf_lines(data)
+    if len(lines) != PLAY_COUNT:
+        problems.append("%d descriptions, expected %d" % (len(lines), PLAY_COUNT))
+    for number, line in enumerate(lines, start=1):
+        m = re.match(r'^"([^"]+)"$', line)
+        if not m:
+            problems.append('line %d is not one "description"' % number)
+        elif len(m.group(1)) > PLAY_MAX:
+            problems.append("description %d has %d characters (at most %d)"
+                            % (number, len(m.group(1)), PLAY_MAX))
+    if not problems and read_values(data.decode("latin-1")) != [l[1:-1] for l in lines]:
+        problems.append("the game would not read the descriptions back unchanged")
+    return problems
+
+
+def exact(expected):
+    def check(data):
+        if data != expected:
+            return ["holds %r, expected %r" % (data[:60], expected)]
+        return []
+    return check
+
+
+def check_winner(data):
+    lines, problems = crlf_lines(data)
+    if len(lines) != 1 or not re.match(r'^"[^"]+"$', lines[0]):
+        problems.append('expected one line holding "a name"')
+    elif len(lines[0]) - 2 > WINNER_MAX:
+        problems.append("the name is longer than %d characters" % WINNER_MAX)
+    return problems
+
+
+def picture_problems(data):
+    """Problems of a screen file as a caller receives it; also the screen."""
+    problems = []
+    if not data or data[-1] != EOF_BYTE:
+        problems.append("does not end with byte 26")
+    elif EOF_BYTE in data[:-1]:
+        problems.append("holds byte 26 before its end")
+    screen = Screen().feed(screen_file_bytes(data))
+    for offset, text in screen.problems[:10]:
+        problems.append("at byte %d: %s" % (offset, text))
+    if len(screen.problems) > 10:
+        problems.append("... and %d more" % (len(screen.problems) - 10))
+    row = LAST_SAFE_ROW
+    if any(screen.cell(row, col).drawn for col in range(1, COLS + 1)):
+        problems.append("draws on row 23, where the pause prompt goes")
+    return problems, screen
+
+
+def check_picture(data):
+    return picture_problems(data)[0]
+
+
+def check_field(data):
+    problems, screen = picture_problems(data)
+
+    def blank(row, col):
+        c = screen.cell(row, col)
+        return c.byte in (0x20, 0xFF)
+
+    for row, col in SCOREBOARD_CELLS:
+        c = screen.cell(row, col)
+        if c.bg != GREEN or not blank(row, col):
+            problems.append("scoreboard cell (%d, %d) is not a blank green cell" % (row, col))
+    for col in CALLER_MARKERS + PUTER_MARKERS:
+        for c2 in (col, col + 1):
+            if screen.cell(7, c2).bg != GREEN or not blank(7, c2):
+                problems.append("marker cell (7, %d) is not a blank green cell" % c2)
+    for col in YARD_LINES:
+        c = screen.cell(7, col)
+        if blank(7, col) or c.bg != GREEN:
+            problems.append("no yard line on green at (7, %d)" % col)
+    for row in GAME_TEXT_ROWS:
+        if any(screen.cell(row, col).drawn for col in range(1, COLS + 1)):
+            problems.append("draws on row %d, which the game uses for its texts" % row)
+    return problems
+
+
+CHECKS = [
+    ("Triv1.dat", "100 questions, each fits, 40-60 of each answer", check_questions),
+    ("Plays.dat", "20 play descriptions, each fits", check_plays),
+    ("Nextques.dat", "rotation counter 0", exact(b"0\r\n")),
+    ("money.dat", "ledger holds the sentinel alone", exact(SENTINEL_LINE)),
+    ("money1.dat", "new-season ledger holds the sentinel alone", exact(SENTINEL_LINE)),
+    ("winner.dat", "one quoted name", check_winner),
+    ("Gorvant.ans", "screen file stays in rows 1-22, no scrolling", check_picture),
+    ("Hints.ans", "screen file stays in rows 1-22, no scrolling", check_picture),
+    ("Winbowl.ans", "screen file stays in rows 1-22, no scrolling", check_picture),
+    ("Foot.ans", "field leaves the game's places free", check_field),
+]
+
+
+def main(argv):
+    folder = argv[1] if len(argv) > 1 else os.path.dirname(HERE)
+    passed = failed = 0
+    for name, what, check in CHECKS:
+        path = os.path.join(folder, name)
+        try:
+            with open(path, "rb") as fh:
+                problems = check(fh.read())
+        except OSError as err:
+            problems = ["cannot be read: %s" % err.strerror]
+        if problems:
+            failed += 1
+            print("FAIL %-12s %s" % (name, what))
+            for p in problems:
+                print("     - %s" % p)
+        else:
+            passed += 1
+            print("ok   %-12s %s" % (name, what))
+    print("check_data: %d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""Tests of the data tools: the ANSI model, the picture writer and the
+checker's verdicts on faulty files. Run: python3 data/tools/test_check_data.py
+"""
+
+import os
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import check_data  # noqa: E402
+from artkit import Canvas  # noqa: E402
+from dosansi import Screen  # noqa: E402
+
+DATA = os.path.dirname(HERE)
+ESC = b"\x1b"
+
+
+def read(name):
+    with open(os.path.join(DATA, name), "rb") as fh:
+        return fh.read()
+
+
+class ScreenModel(unittest.TestCase):
+    def test_events_a_picture_must_avoid(self):
+        cases = [
+            (ESC + b"[22;79Hx", None),
+            (ESC + b"[10;1H" + b"y" * 79, None),
+            (ESC + b"[23;80Hx", "column 80"),
+            (ESC + b"[5;80Hx", "column 80"),
+            (ESC + b"[23;1H\r\n", "line end on row 23"),
+            (ESC + b"[24;1Hx", "draws on row 24"),
+            (ESC + b"[25;1H\n", "screen scrolls"),
+            (ESC + b"[?25l", "unknown sequence"),
+            (ESC + b"[2K", "unknown sequence"),
+            (ESC + b"[38;5;1m", "unknown colour attribute"),
+            (b"\x11", "control byte"),
+            (ESC + b"X", "ESC not followed"),
+        ]
+        for data, expected in cases:
+            with self.subTest(data=data):
+                texts = [t for _, t in Screen().feed(data).problems]
+                if expected is None:
+                    self.assertEqual(texts, [])
+                else:
+                    self.assertTrue(any(expected in t for t in texts), texts)
+
+    def test_ansi_colour_digits_map_to_pc_colours(self):
+        s = Screen().feed(ESC + b"[1;31;44mA" + ESC + b"[0;33;46mB" + ESC + b"[0;5;7mC")
+        a, b, c = s.cell(1, 1), s.cell(1, 2), s.cell(1, 3)
+        self.assertEqual((a.fg, a.bg), (12, 1))  # light red on blue
+        self.assertEqual((b.fg, b.bg), (6, 3))   # brown on cyan
+        self.assertEqual((c.fg, c.bg, c.blink), (0, 7, True))  # reverse video
+
+
+class PictureWriter(unittest.TestCase):
+    def test_every_colour_and_gap_survives_the_round_trip(self):
+        cv = Canvas()
+        cells = {}
+        for fg in range(16):
+            for bg in range(8):
+                row = 1 + (fg * 8 + bg) // 70
+                col = 1 + (fg * 8 + bg) % 70
+                cv.put(row, col, 0x41 + fg, fg, bg, blink=(bg == 3))
+                cells[(row, col)] = (0x41 + fg, fg, bg, bg == 3)
+        cv.put(5, 3, 0x20, 9, 4)          # a blank: only its background shows
+        cv.put(5, 9, 0xDB, 14, 0)         # after a gap of five untouched cells
+        data = cv.to_ans()
+        self.assertEqual(data[-1], 26)
+        screen = Screen().feed(data[:-1])
+        self.assertEqual(screen.problems, [])
+        for (row, col), (byte, fg, bg, blink) in cells.items():
+            c = screen.cell(row, col)
+            self.assertEqual((c.byte, c.fg, c.bg, c.blink), (byte, fg, bg, blink), (row, col))
+        self.assertEqual(screen.cell(5, 3).bg, 4)
+        self.assertFalse(screen.cell(5, 5).drawn)
+        self.assertEqual((screen.cell(5, 9).byte, screen.cell(5, 9).fg), (0xDB, 14))
+
+    def test_canvas_refuses_row_23_and_column_80(self):
+        cv = Canvas()
+        for row, col in ((23, 1), (1, 80), (0, 5)):
+            with self.assertRaises(ValueError):
+                cv.put(row, col, 0x41)
+
+
+class Checker(unittest.TestCase):
+    def test_installed_files_pass(self):
+        for name, _, check in check_data.CHECKS:
+            with self.subTest(name=name):
+                self.assertEqual(check(read(name)), [])
+
+    def test_faulty_question_banks_are_refused(self):
+        good = read("Triv1.dat")
+        lines = good.split(b"\r\n")[:-1]
+
+        def rebuild(ls):
+            return b"\r\n".join(ls) + b"\r\n"
+
+        cases = [
+            ("too long", rebuild([b'"' + b"x" * 75 + b'","T"'] + lines[1:]), "75 characters"),
+            ("bare LF", good.replace(b"\r\n", b"\n", 1), "other than CR LF"),
+            ("no final CR LF", good[:-2], "does not end in CR LF"),
+            ("quote inside", rebuild([b'"A "big" play","T"'] + lines[1:]), "is not"),
+            ("word answer", rebuild([lines[0][:-3] + b'"True"'] + lines[1:]), "is not"),
+            ("101 records", rebuild(lines + [b'"One more question","T"']), "101 records"),
+            ("repeat", rebuild(lines[:-1] + [lines[0]]), "repeats"),
+            ("all true", good.replace(b'"F"', b'"T"'), "answers T"),
+        ]
+        for label, data, expected in cases:
+            with self.subTest(label):
+                problems = check_data.check_questions(data)
+                self.assertTrue(any(expected in p for p in problems), problems)
+
+    def test_faulty_play_lists_are_refused(self):
+        good = read("Plays.dat")
+        cases = [
+            ("too long", b'"' + b"y" * 56 + b'"\r\n' + good.split(b"\r\n", 1)[1], "56 characters"),
+            ("19 plays", good.split(b"\r\n", 1)[1], "19 descriptions"),
+        ]
+        for label, data, expected in cases:
+            with self.subTest(label):
+                problems = check_data.check_plays(data)
+                self.assertTrue(any(expected in p for p in problems), problems)
+
+    def test_field_must_leave_the_games_places_free(self):
+        good = read("Foot.ans")[:-1]
+        cases = [
+            ("yard line on a marker place", ESC + b"[7;14H|", "marker cell (7, 14)"),
+            ("paint over a scoreboard corner", ESC + b"[0;44m" + ESC + b"[6;71H ",
+             "scoreboard cell (6, 71)"),
+            ("text on a game row", ESC + b"[18;6HHello", "row 18"),
+            ("pause prompt row", ESC + b"[23;1Hx", "row 23"),
+        ]
+        for label, extra, expected in cases:
+            with self.subTest(label):
+                problems = check_data.check_field(good + extra + b"\x1a")
+                self.assertTrue(any(expected in p for p in problems), problems)
+
+    def test_screen_file_end_byte(self):
+        self.assertEqual(check_data.check_picture(b"x\x1a"), [])
+        self.assertIn("does not end with byte 26", check_data.check_picture(b"xy"))
+        self.assertIn("holds byte 26 before its end", check_data.check_picture(b"x\x1ay\x1a"))
+
+    def test_values_are_read_as_the_game_reads_them(self):
+        text = '"a, b","T"\r\n  "c",F\r\n12,"d"\r\n'
+        self.assertEqual(check_data.read_values(text), ["a, b", "T", "c", "F", "12", "d"])
+
+
+if __name__ == "__main__":
+    unittest.main()
