@@ -60,24 +60,25 @@ one() {
   return $rc
 }
 
+mkdir -p "$work"
 failed=0
 running=0
 pids=()
 names=()
 for t in "${targets[@]}"; do
-  one "$t" >"$work.$t.out" 2>&1 &
+  one "$t" >"$work/$t.out" 2>&1 &
   pids+=($!); names+=("$t")
   running=$((running + 1))
   if [ $running -ge "$jobs" ]; then
     wait "${pids[0]}" || failed=$((failed + 1))
-    cat "$work.${names[0]}.out"; rm -f "$work.${names[0]}.out"
+    cat "$work/${names[0]}.out"; rm -f "$work/${names[0]}.out"
     pids=("${pids[@]:1}"); names=("${names[@]:1}")
     running=$((running - 1))
   fi
 done
 for i in "${!pids[@]}"; do
   wait "${pids[$i]}" || failed=$((failed + 1))
-  cat "$work.${names[$i]}.out"; rm -f "$work.${names[$i]}.out"
+  cat "$work/${names[$i]}.out"; rm -f "$work/${names[$i]}.out"
 done
 echo "fuzzing: ${#targets[@]} targets, $failed failed"
 [ $failed -eq 0 ]

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstdio>
 #include <exception>
-#include <memory>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -14,8 +13,6 @@
 #include "display/display.h"
 #include "door/door.h"
 #include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/platform.h"
 #include "platform/program_end.h"
 
 GameState game;
@@ -229,12 +226,9 @@ int gorvantMain(int argc, char** argv) {
         }
     }
     try {
-        platform.ownedClock = std::make_unique<RealClock>();
-        platform.clock = platform.ownedClock.get();
-        platform.ownedConsole = std::make_unique<NullConsole>();
-        platform.console = platform.ownedConsole.get();
-        platform.line = nullptr;
-        installHangupHandlers();
+        // The wall clock and no sysop console yet (start-up picks the line
+        // and the console), with the hang-up signals caught.
+        useRealPlatform();
 
         std::string commandLine;
         for (int k = 1; k < argc; ++k) {

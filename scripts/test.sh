@@ -8,6 +8,7 @@ build=${GORVANT_BUILD:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${GORVANT_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j2
 ctest --test-dir "$build" --output-on-failure -j2 --timeout 300
+/usr/bin/python3 data/tools/check_data.py
 if [ -x tests/e2e/run.sh ] && [ -z "${GORVANT_SKIP_E2E:-}" ]; then
   GORVANT_BIN="$PWD/$build/gorvant" bash tests/e2e/run.sh
 fi
