@@ -1,0 +1,244 @@
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "door/door_test_util.h"
+#include "platform/files.h"
+#include "platform/lines.h"
+
+#include <unistd.h>
+
+namespace {
+
+using WatchTest = DoorFixture;
+
+struct TimeoutCase {
+    int limit;
+    const char* text;
+    int lastQuietSecond;  // idle seconds that still pass
+    int startHour, startMinute, startSecond;
+};
+
+TEST_F(WatchTest, InactivityEndsOneSecondAfterTheLimit) {
+    const std::vector<TimeoutCase> cases = {
+        {180, "Keyboard timeout after 3.0 minutes . . .", 180, 10, 0, 0},
+        {45, "Keyboard timeout after 5.0 minutes . . .", 300, 10, 0, 0},
+        {90, "Keyboard timeout after 1.50 minutes . . .", 90, 10, 0, 0},
+        // Idle across midnight still counts.
+        {180, "Keyboard timeout after 3.0 minutes . . .", 180, 23, 59, 50},
+    };
+    for (const auto& c : cases) {
+        resetProgramState();
+        SetUp();
+        makeLocal();
+        ts.screen().reset();
+        ts.clock.set(2026, 12, 12, c.startHour, c.startMinute, c.startSecond);
+        session.doorStartMinute = static_cast<i16>(c.startHour * 60 + c.startMinute);
+        session.logonMinute = session.doorStartMinute;
+        door.keyboardTimeoutSeconds = static_cast<i16>(c.limit);
+        const std::int64_t begin = ts.clock.nowMs();
+        std::int64_t lastWait = 0;
+        ts.clock.onWait = [&](std::int64_t now) {
+            lastWait = now;
+            return false;
+        };
+        EXPECT_EQ(runToEnd([] { readOneKey(); }), 0) << c.limit;
+        EXPECT_EQ(lastWait - begin, c.lastQuietSecond * 1000) << c.limit;
+        EXPECT_NE(screenText().find(c.text), std::string::npos) << c.limit;
+        EXPECT_NE(screenText().find("Thank you for using Gorvant"), std::string::npos);
+    }
+    EXPECT_EQ(door.keyboardTimeoutSeconds, 180);
+}
+
+TEST_F(WatchTest, LimitBelowOneMinuteBecomesFiveMinutes) {
+    door.keyboardTimeoutSeconds = 45;
+    i32 last = sessionSecond();
+    checkTimeLimits(last);
+    EXPECT_EQ(door.keyboardTimeoutSeconds, 300);
+}
+
+TEST_F(WatchTest, TimeoutTextReachesTheCallerWithBellCentred) {
+    door.keyboardTimeoutSeconds = 180;
+    i32 last = sessionSecond() - 181;
+    EXPECT_EQ(runToEnd([&] { checkTimeLimits(last); }), 0);
+    const std::string text = "Keyboard timeout after 3.0 minutes . . .";
+    const auto at = ts.line.sent.find(text);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(ts.line.sent.compare(at + text.size(), 6, "\x1b[0m\a\r"), 0);
+    EXPECT_NE(ts.line.sent.find(";20f"), std::string::npos);  // (80 - 40) / 2
+}
+
+TEST_F(WatchTest, TimeLeftOfTwoGoesOnAndOneEnds) {
+    i32 last = sessionSecond();
+    session.minutesLeft = 2;
+    checkTimeLimits(last);
+    session.minutesLeft = 1;
+    EXPECT_EQ(runToEnd([&] { checkTimeLimits(last); }), 0);
+    EXPECT_NE(ts.line.sent.find("Sorry, but your time has expired!\x1b[0m\a"), std::string::npos);
+}
+
+// Counts the idle port resets with the idle second at which each came.
+struct CountingLine : MemoryLine {
+    std::vector<int> resetAt;
+    std::function<int()> idle;
+    int reset() override {
+        resetAt.push_back(idle());
+        return 0;
+    }
+};
+
+TEST_F(WatchTest, PortIsResetOnlyInTheTwoIdleWindowsOfARemoteSession) {
+    for (bool local : {false, true}) {
+        resetProgramState();
+        SetUp();
+        CountingLine line;
+        line.opened = true;
+        platform.line = &line;
+        const std::int64_t began = ts.clock.nowMs();
+        // The reset waits 2 x 18 / 18.2 seconds before it asks the line.
+        line.idle = [&] { return static_cast<int>((ts.clock.nowMs() - 1978 - began) / 1000); };
+        if (local) makeLocal();
+        readOneKey(150);
+        if (local) {
+            EXPECT_TRUE(line.resetAt.empty());
+            continue;
+        }
+        ASSERT_FALSE(line.resetAt.empty());
+        bool first = false, second = false;
+        for (int idle : line.resetAt) {
+            const int at = idle;
+            EXPECT_TRUE((at >= 50 && at <= 55) || (at >= 110 && at <= 115)) << at;
+            first = first || at <= 55;
+            second = second || at >= 110;
+        }
+        EXPECT_TRUE(first && second);
+        EXPECT_EQ(session.localMode, 0);
+        platform.line = &ts.line;
+    }
+}
+
+TEST_F(WatchTest, PortResetThatFindsTheCarrierGoneEndsInCarrierLoss) {
+    struct DroppingLine : MemoryLine {
+        int reset() override {
+            carrier = false;
+            return 57;
+        }
+    } line;
+    line.opened = true;
+    platform.line = &line;
+    i32 last = sessionSecond() - 52;
+    EXPECT_EQ(runToEnd([&] { checkTimeLimits(last); }), 0);
+    EXPECT_NE(screenText().find("Carrier lost ..."), std::string::npos);
+    platform.line = &ts.line;
+}
+
+// ---- carrier loss through the real standard-I/O line -------------------------
+
+TEST_F(WatchTest, ClosedPipeEndsTheSessionInCarrierLossWithTheDropFileWritten) {
+    TempDir dir;
+    int toDoor[2], fromDoor[2];
+    ASSERT_EQ(pipe(toDoor), 0);
+    ASSERT_EQ(pipe(fromDoor), 0);
+    StdioLine line(toDoor[0], fromDoor[1]);
+    platform.line = &line;
+    session.dropFileFormat = 3;
+    session.dropFilePath = "DOOR.SYS";
+    session.comPortText = "COM1:";
+    int io = 0;
+    serialOpen(1, io, 0, 0, 0, 3, 1);
+    EXPECT_EQ(io, 6484);
+    armCarrierWatch();
+
+    ASSERT_EQ(write(toDoor[1], "x", 1), 1);
+    readOneKey();
+    EXPECT_EQ(door.inputText, "x");
+    close(toDoor[1]);  // the caller hangs up
+    EXPECT_EQ(runToEnd([] { readOneKey(); }), 0);
+    EXPECT_LT(elapsedMs(), 1000);
+    EXPECT_NE(screenText().find("Carrier lost ..."), std::string::npos);
+    EXPECT_TRUE(files::exists("DOOR.SYS"));
+
+    char buf[4096];
+    const auto got = read(fromDoor[0], buf, sizeof buf);
+    EXPECT_EQ(std::string(buf, static_cast<std::size_t>(got > 0 ? got : 0)).find("Thank you"),
+              std::string::npos);
+    platform.line = &ts.line;
+    close(toDoor[0]);
+    close(fromDoor[0]);
+    close(fromDoor[1]);
+}
+
+TEST_F(WatchTest, ArmedNotificationEndsOutputToAVanishedCaller) {
+    armCarrierWatch();
+    ts.line.carrier = false;
+    EXPECT_EQ(runToEnd([] { colourPrint("anyone there?", 7, 0, 0, 0, 0, 0, 0, 0, 0, 0); }), 0);
+    EXPECT_NE(screenText().find("Carrier lost ..."), std::string::npos);
+}
+
+TEST_F(WatchTest, SerialOperationsWithoutALine) {
+    platform.line = nullptr;
+    EXPECT_EQ(serialReadByte(), 0);
+    EXPECT_EQ(serialByteWaiting(), 0);
+    EXPECT_EQ(serialNoCarrier(), 0);
+    serialSend("x");
+    platform.line = &ts.line;
+    session.localMode = 1;
+    serialSend("x");
+    EXPECT_TRUE(ts.line.sent.empty());
+    session.localMode = 0;
+    hangupSignalled = 1;
+    EXPECT_EQ(serialNoCarrier(), 1);
+}
+
+// ---- detection -------------------------------------------------------------------
+
+// Answers the cursor-position request the way an ANSI terminal does.
+struct AnsiTerminalLine : MemoryLine {
+    std::string reply;
+    void send(std::string_view bytes) override {
+        MemoryLine::send(bytes);
+        if (bytes.find("\x1b[6n") != std::string_view::npos) type(reply);
+    }
+};
+
+TEST_F(WatchTest, TerminalDetection) {
+    struct Case {
+        std::string reply;
+        i16 ansiBefore, ansiAfter;
+        int requests;
+    };
+    const std::vector<Case> cases = {
+        {"\x1b[1;1R", 0, -1, 1},
+        {"", 0, 0, 2},
+        {"", -1, -1, 2},  // never cleared here
+        {"[", 0, -1, 1},  // a caller typing "[" counts
+    };
+    for (const auto& c : cases) {
+        AnsiTerminalLine line;
+        line.opened = true;
+        line.reply = c.reply;
+        platform.line = &line;
+        session.ansiTerminal = c.ansiBefore;
+        const std::int64_t before = ts.clock.nowMs();
+        detectTerminal();
+        EXPECT_EQ(session.ansiTerminal, c.ansiAfter) << c.reply;
+        std::size_t requests = 0;
+        for (auto at = line.sent.find("\x1b[6n"); at != std::string::npos; at = line.sent.find("\x1b[6n", at + 1)) ++requests;
+        EXPECT_EQ(requests, static_cast<std::size_t>(c.requests));
+        EXPECT_NEAR(ts.clock.nowMs() - before, c.requests * 1978, 2);
+        // The reply never reaches the next input.
+        line.type("y");
+        readOneKey();
+        EXPECT_EQ(door.inputText, "y");
+        platform.line = &ts.line;
+    }
+    makeLocal();
+    session.ansiTerminal = 0;
+    ts.line.take();
+    detectTerminal();
+    EXPECT_EQ(session.ansiTerminal, -1);
+    EXPECT_TRUE(ts.line.sent.empty());
+}
+
+}  // namespace
