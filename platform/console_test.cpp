@@ -67,7 +67,7 @@ TEST(PlatformConsole, DrawsTheModelAndDecodesKeysOnATerminal) {
         RealClock clock;
         std::string got;
         const std::int64_t end = clock.nowMs() + 3000;
-        while (clock.nowMs() < end && got.size() < 7) {
+        while (clock.nowMs() < end && got.size() < 6) {
             std::int64_t until = clock.nowMs() + 200;
             if (console->maxWaitMs() >= 0) until = clock.nowMs() + console->maxWaitMs();
             clock.waitReadable({console->waitFd()}, until);
