@@ -459,6 +459,12 @@ class Caller:
 
     # -- playing -------------------------------------------------------------
 
+    def reach(self, text):
+        """Plays on (pauses, prompts) until the text is on the screen."""
+        self.play(stop=lambda cl: text in cl.text())
+        if text not in self.text():
+            raise AssertionError(f"{text!r} never shown\n{self.dump()}")
+
     def pause_shown(self):
         return any(PAUSE_TEXT in r for r in self.rows())
 
@@ -585,7 +591,9 @@ class DoorTest(unittest.TestCase):
         return cfg, path
 
     def assertDoorSysWrittenBack(self, path, original_lines, minutes=(60, 59)):
-        back = text_lines(open(path, "rb").read())
+        found = self.folder.find(os.path.basename(path), os.path.dirname(path))
+        self.assertIsNotNone(found, f"{path} was not written back")
+        back = text_lines(open(found, "rb").read())
         self.assertEqual(len(back), 52, back)
         want = list(original_lines)
         want[16] = want[16].replace("/", "-")

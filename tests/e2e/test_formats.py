@@ -24,7 +24,7 @@ class FormatTest(DoorTest):
         shown = shown or name
         self.folder.set_ledger([(shown, 120, TODAY)])
         c = self.start(cfg)
-        c.wait_text("Welcome to Gorvant Trivia", timeout=30)
+        c.reach("Welcome to Gorvant Trivia")
         self.assertEqual(c.at(7, 29, len(shown)), shown, c.dump())
         c.play()
         self.assertEqual(c.wait_exit(), 0)
@@ -137,5 +137,5 @@ class FormatTest(DoorTest):
                 self.assertRegex(back[134:140].decode("ascii"), r"^10:0\d $")
                 want[134:140] = back[134:140]
                 want[220:222] = struct.pack("<h", 20)  # earlier minutes + sysop change 0
-                want[222:224] = struct.pack("<h", fx.day_number("991231"))
+                want[222:224] = struct.pack("<H", fx.day_number("991231") & 0xFFFF)
                 self.assertEqual(back, bytes(want))

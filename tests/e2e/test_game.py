@@ -18,7 +18,7 @@ class GameTest(DoorTest):
         cfg, drop = self.door_sys_session()
         c = self.start(cfg)
         # the probe is answered and the title comes up
-        c.wait_text("Welcome to Gorvant Trivia", timeout=30)
+        c.reach("Welcome to Gorvant Trivia")
         self.assertGreaterEqual(c.screen.probes, 1)
         self.assertEqual(c.at(5, 22, 25), "Welcome to Gorvant Trivia")
         self.assertEqual(c.at(7, 29, 11), "John Carter")
@@ -94,7 +94,7 @@ class GameTest(DoorTest):
 
         # the same day of another month is a new day
         c3 = self.start(cfg, when="2027-01-12 09:00:00")
-        c3.wait_text("Want Instructions(Y/N)?", timeout=40)
+        c3.reach("Want Instructions(Y/N)?")
 
     def test_caller_without_ansi_is_returned(self):
         f = self.folder
@@ -140,7 +140,7 @@ class GameTest(DoorTest):
         # the next caller sees the winner
         cfg2, _ = self.door_sys_session(name="Mary Smith", node=2)
         c2 = self.start(cfg2, when="2026-12-12 11:00:00")
-        c2.wait_text("The Last BBS Bowl was Won by...", timeout=30)
+        c2.reach("The Last BBS Bowl was Won by...")
         self.assertEqual(c2.at(12, 29, 11), "John Carter")
         self.assertEqual(c2.at(7, 29, 10), "Mary Smith")
 
