@@ -1,0 +1,438 @@
+// Whole games in simulated time: a scripted caller on an in-memory line, a
+// fixed random source and a door directory of small fixture files.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "door/door.h"
+#include "game/game.h"
+#include "platform/program_end.h"
+#include "tests/support/test_session.h"
+
+namespace {
+std::string readFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+void writeFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+}
+
+constexpr const char* kSentinel = "\"dummy record\",0,\"11-03-1994\"\r\n";
+constexpr const char* kToday = "12-12-2026";  // TestSession's clock
+
+// What the caller saw when a question was put.
+struct Snapshot {
+    int question = 0;
+    int possession = 0;
+    int ballOn = 0;
+    int callerScore = 0, puterScore = 0;
+    std::string row6, row7, row16;
+};
+
+struct WholeGame : ::testing::Test {
+    TestSession s;
+    TempDir dir;
+    std::deque<double> randoms;   // then 0.0 for ever
+    std::string plan;             // per answer prompt: R right, W wrong, or a key to type
+    std::size_t planAt = 0;
+    std::string instructionsKeys = "N";  // per instructions prompt; '.' lets it time out
+    std::size_t instructionsAt = 0;
+    std::string topTenKey = "n";
+    std::size_t seen = 0;
+    int pausePrompts = 0, topTenOffers = 0;
+    std::vector<Snapshot> snapshots;
+    std::function<void()> atFirstQuestion;
+
+    void SetUp() override {
+        std::string triv;
+        for (int i = 1; i <= 100; ++i)
+            triv += "\"Question " + std::to_string(i) + ", true or not?\"," + (i % 2 ? "T" : "f") + "\r\n";
+        writeFile("Triv1.dat", triv);
+        std::string plays;
+        for (int i = 1; i <= 20; ++i) plays += "\"Play " + std::to_string(i) + "\"\r\n";
+        writeFile("Plays.dat", plays);
+        writeFile("money.dat", kSentinel);
+        writeFile("money1.dat", kSentinel);
+        writeFile("winner.dat", "\"LAST CHAMP\"\r\n");
+        writeFile("Nextques.dat", "0\r\n");
+        writeFile("Gorvant.ans", "TITLE PICTURE\x1a");
+        writeFile("Hints.ans", "HOW TO PLAY\x1a");
+        writeFile("Foot.ans", "\x1b[2J\x1a");
+        writeFile("Winbowl.ans", "BOWL PICTURE\x1a");
+
+        session.fullName = "JOHN DOE";
+        session.firstName = "JOHN";
+        session.bbsName = "Test BBS";
+        session.ansiGraphics = -1;
+        session.ansiTerminal = -1;
+        session.screenDisplay = -1;
+        session.localMode = 0;
+        session.minutesLeftAtEntry = 60;
+        session.logonMinute = session.doorStartMinute = minuteOfDay(clockTimeText());
+        door.lastKeySecond = sessionSecond();
+        session.dropFileFormat = 9;  // nothing is written back
+        output.cursorRow = 1;
+        output.cursorColumn = 1;
+        setRandomSource([this] {
+            if (randoms.empty()) return 0.0;
+            double v = randoms.front();
+            randoms.pop_front();
+            return v;
+        });
+        s.clock.onWait = [this](std::int64_t) { return respond(); };
+    }
+
+    // Answers whatever the door asked last since the previous answer.
+    bool respond() {
+        const std::string fresh = s.line.sent.substr(seen);
+        struct Prompt {
+            const char* text;
+            int kind;
+        } prompts[] = {{" Press (", 0}, {"Answer T/F/Q ?", 1}, {"Want Instructions(Y/N)? ", 2},
+                       {"Would you like to see the Top Ten List?", 3}};
+        int kind = -1;
+        std::size_t at = 0;
+        for (const Prompt& p : prompts) {
+            std::size_t found = fresh.rfind(p.text);
+            if (found != std::string::npos && (kind < 0 || found > at)) {
+                kind = p.kind;
+                at = found;
+            }
+        }
+        if (kind < 0) return false;
+        seen = s.line.sent.size();
+        std::string key;
+        switch (kind) {
+            case 0:
+                ++pausePrompts;
+                key = "\r";
+                break;
+            case 1: {
+                if (snapshots.empty() && atFirstQuestion) atFirstQuestion();
+                char step = planAt < plan.size() ? plan[planAt++] : 'R';
+                const std::string& answer = game.answerText[static_cast<std::size_t>(game.questionIndex)];
+                if (step == 'R' || step == 'W') {
+                    snapshots.push_back({game.questionIndex, game.possession, game.ballOn, game.callerScore,
+                                         game.puterScore, s.screen().rowText(6), s.screen().rowText(7),
+                                         s.screen().rowText(16)});
+                    bool isTrue = answer == "T" || answer == "t";
+                    key = (step == 'R') == isTrue ? "T" : "F";
+                } else {
+                    key = std::string(1, step);
+                }
+                break;
+            }
+            case 2: {
+                char k = instructionsAt < instructionsKeys.size() ? instructionsKeys[instructionsAt++] : 'N';
+                if (k == '.') return false;  // silence: the prompt times out
+                key = std::string(1, k);
+                break;
+            }
+            case 3:
+                ++topTenOffers;
+                key = topTenKey;
+                break;
+        }
+        s.line.type(key);
+        return true;
+    }
+
+    int play() {
+        setDoorIdentity();
+        try {
+            playGame();
+        } catch (const ProgramEnd& end) {
+            if (getenv("GAME_DEBUG")) {
+                fprintf(stderr, "END %d\nSENT:%s\nERR:%s\n", end.exitCode, s.line.sent.c_str(), readFile("TULVEX.ERR").c_str());
+            }
+            return end.exitCode;
+        }
+        return -1;
+    }
+
+    std::string ledger() { return readFile("money.dat"); }
+};
+
+std::string record(const std::string& name, int money, const std::string& date) {
+    return "\"" + name + "\"," + std::to_string(money) + ",\"" + date + "\"\r\n";
+}
+
+// Caller first (0.0), every drive starts on 50 and every gain is 50 (0.99).
+std::deque<double> callerFirstLongGains() { return {0.0, 0.99, 0.99, 0.99, 0.99, 0.99, 0.99, 0.99, 0.99, 0.99, 0.99,
+                                                    0.99, 0.99, 0.99, 0.99, 0.99, 0.99, 0.99, 0.99, 0.99, 0.99,
+                                                    0.99, 0.99, 0.99, 0.99, 0.99, 0.99, 0.99, 0.99, 0.99, 0.99}; }
+}  // namespace
+
+TEST_F(WholeGame, SixteenQuestionsInRotationOrderThenGameOver) {
+    writeFile("NEXTQUES.DAT", "95\r\n");
+    std::filesystem::remove("Nextques.dat");
+    plan = std::string(16, 'W');
+    EXPECT_EQ(play(), 0);
+
+    ASSERT_EQ(snapshots.size(), 16u);
+    std::vector<int> asked, expected = {96, 97, 98, 99, 100, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    for (const Snapshot& shot : snapshots) asked.push_back(shot.question);
+    EXPECT_EQ(asked, expected);
+    // Quarters of four plays each.
+    EXPECT_NE(snapshots[0].row16.find("Quarter: 1"), std::string::npos);
+    EXPECT_NE(snapshots[4].row16.find("Quarter: 2"), std::string::npos);
+    EXPECT_NE(snapshots[15].row16.find("Quarter: 4"), std::string::npos);
+    const std::string sent = s.line.sent;
+    EXPECT_NE(sent.find("Question 96, true or not?"), std::string::npos);
+    EXPECT_NE(sent.find("Game Over"), std::string::npos);
+    EXPECT_EQ(readFile("NEXTQUES.DAT"), "11\r\n");  // the file found under another case
+    EXPECT_EQ(sent.find("Right"), std::string::npos);
+}
+
+TEST_F(WholeGame, AnswersWhileEachSideHasTheBall) {
+    // Caller first; drives start on 10 and gains are 10 (random 0.0).
+    plan = "RWWR";
+    randoms = {0.0};
+    EXPECT_EQ(play(), 0);
+    ASSERT_GE(snapshots.size(), 5u);
+    // Right with the ball: the caller advances from 10 to 20.
+    EXPECT_EQ(snapshots[0].possession, 1);
+    EXPECT_EQ(snapshots[0].ballOn, 10);
+    EXPECT_EQ(snapshots[1].possession, 1);
+    EXPECT_EQ(snapshots[1].ballOn, 20);
+    // Wrong with the ball: Puter gets it at a new drive start.
+    EXPECT_EQ(snapshots[2].possession, 2);
+    EXPECT_EQ(snapshots[2].ballOn, 10);
+    EXPECT_EQ(snapshots[2].row7.substr(62, 2), "<-");
+    // Wrong while Puter has it: Puter advances.
+    EXPECT_EQ(snapshots[3].possession, 2);
+    EXPECT_EQ(snapshots[3].ballOn, 20);
+    // Right while Puter has it: the caller gets the ball back.
+    EXPECT_EQ(snapshots[4].possession, 1);
+    EXPECT_EQ(snapshots[4].row7.substr(0, 8), "    --->");
+    EXPECT_EQ(snapshots[4].row7.find("<-"), std::string::npos);
+    const std::string sent = s.line.sent;
+    EXPECT_NE(sent.find("Right"), std::string::npos);
+    EXPECT_NE(sent.find("Wrong"), std::string::npos);
+    EXPECT_NE(sent.find("Ball is on the "), std::string::npos);
+}
+
+TEST_F(WholeGame, TouchdownsByBothSidesAndTheSettlement21To7) {
+    randoms = callerFirstLongGains();
+    plan = "RRRRRWW" "RWRWRWRWR";
+    EXPECT_EQ(play(), 0);
+    ASSERT_EQ(snapshots.size(), 16u);
+    // Before the first touchdown both score places are empty.
+    EXPECT_EQ(snapshots[0].row6.substr(4, 3), "   ");
+    // After the caller's touchdown: the caller keeps the ball on its own 20.
+    EXPECT_EQ(snapshots[1].callerScore, 7);
+    EXPECT_EQ(snapshots[1].possession, 1);
+    EXPECT_EQ(snapshots[1].ballOn, 20);
+    EXPECT_EQ(snapshots[1].row7.substr(19, 2), "->");
+    EXPECT_EQ(snapshots[1].row7.substr(4, 4), "--->");
+    EXPECT_EQ(snapshots[1].row6.substr(4, 2), " 7");
+    EXPECT_EQ(snapshots[1].row6.substr(69, 2), " 0");
+    // Right answers from the 20 reach 70, then score.
+    EXPECT_EQ(snapshots[2].ballOn, 70);
+    EXPECT_EQ(snapshots[2].row7.substr(49, 2), "->");
+    // After Puter's touchdown: Puter keeps the ball on its own 20.
+    EXPECT_EQ(snapshots[7].puterScore, 7);
+    EXPECT_EQ(snapshots[7].possession, 2);
+    EXPECT_EQ(snapshots[7].row7.substr(57, 2), "<-");
+    EXPECT_EQ(snapshots[7].row7.substr(69, 4), "<---");
+    EXPECT_EQ(snapshots[7].row7.find("--->"), std::string::npos);
+    EXPECT_EQ(snapshots[7].row6.substr(4, 3), " 21");
+
+    const std::string sent = s.line.sent;
+    EXPECT_NE(sent.find("That's a big 7 points!  "), std::string::npos);
+    EXPECT_NE(sent.find("**Touchdown**"), std::string::npos);
+    EXPECT_EQ(game.callerScore, 21);
+    EXPECT_EQ(game.puterScore, 7);
+    EXPECT_EQ(ledger(), record("JOHN DOE", 140, kToday) + kSentinel);
+    EXPECT_EQ(readFile("Nextnew.dat"), "0\r\n");
+    EXPECT_EQ(readFile("Nextques.dat"), "16\r\n");
+    // The top-ten list is written and offered after the game.
+    EXPECT_NE(readFile("Gorvant.BLT").find(" 1. John Doe"), std::string::npos);
+    EXPECT_EQ(topTenOffers, 1);
+}
+
+TEST_F(WholeGame, TiesAndLossesEarnTen) {
+    struct Case {
+        const char* plan;
+        int caller, puter;
+    } cases[] = {
+        {"WRWRWRWRWRWRWRWR", 0, 0},  // the ball changes sides every play: nobody scores
+        {"WWRWRWRWRWRWRWRW", 0, 7},  // Puter scores once
+    };
+    for (const Case& c : cases) {
+        resetProgramState();
+        SetUp();
+        seen = 0;
+        s.line.sent.clear();
+        snapshots.clear();
+        planAt = 0;
+        writeFile("money.dat", record("JOHN DOE", 500, "12-01-2026") + kSentinel);
+        randoms = callerFirstLongGains();
+        plan = c.plan;
+        EXPECT_EQ(play(), 0);
+        EXPECT_EQ(game.callerScore, c.caller) << c.plan;
+        EXPECT_EQ(game.puterScore, c.puter) << c.plan;
+        EXPECT_EQ(ledger(), record("JOHN DOE", 510, kToday) + kSentinel) << c.plan;
+    }
+}
+
+TEST_F(WholeGame, ExactlyThousandWinsTheBowlAndStartsANewSeason) {
+    writeFile("money.dat", record("ANN", 50, "12-01-2026") + record("JOHN DOE", 860, "12-01-2026") + kSentinel);
+    writeFile("money1.dat", record("HOUSE", 1, "01-01-2026") + kSentinel);
+    writeFile("Gorvant.BUL", "old");
+    randoms = callerFirstLongGains();
+    plan = "RRRRRWW" "RWRWRWRWR";
+    EXPECT_EQ(play(), 0);
+    EXPECT_EQ(game.money, 1000);
+    EXPECT_NE(s.line.sent.find("BOWL PICTURE"), std::string::npos);
+    EXPECT_EQ(ledger(), readFile("money1.dat"));
+    EXPECT_EQ(readFile("winner.dat"), "\"JOHN DOE\"\r\n");
+    EXPECT_EQ(readFile("Nextques.dat"), "16\r\n");
+    for (const char* gone : {"Gorvant.BUL", "Gorvant.BLT", "GorvantG.BLT"})
+        EXPECT_FALSE(std::filesystem::exists(gone)) << gone;
+    EXPECT_FALSE(std::filesystem::exists("Nextnew.dat"));
+}
+
+TEST_F(WholeGame, NineHundredNinetyNineDoesNotWinTheBowl) {
+    writeFile("money.dat", record("JOHN DOE", 859, "12-01-2026") + kSentinel);
+    randoms = callerFirstLongGains();
+    plan = "RRRRRWW" "RWRWRWRWR";
+    EXPECT_EQ(play(), 0);
+    EXPECT_EQ(s.line.sent.find("BOWL PICTURE"), std::string::npos);
+    EXPECT_EQ(ledger(), record("JOHN DOE", 999, kToday) + kSentinel);
+    EXPECT_EQ(readFile("winner.dat"), "\"LAST CHAMP\"\r\n");
+}
+
+TEST_F(WholeGame, QuitAtTheFirstQuestionKeepsMoneyAndLocksTheDay) {
+    writeFile("money.dat", record("JOHN DOE", 300, "12-01-2026") + kSentinel);
+    plan = "Q";
+    EXPECT_EQ(play(), 0);
+    EXPECT_EQ(snapshots.size(), 0u);
+    EXPECT_EQ(s.line.sent.find("Right"), std::string::npos);
+    EXPECT_EQ(s.line.sent.find("Wrong"), std::string::npos);
+    EXPECT_EQ(ledger(), record("JOHN DOE", 300, kToday) + kSentinel);
+    EXPECT_EQ(readFile("Nextques.dat"), "1\r\n");
+    EXPECT_EQ(topTenOffers, 1);
+
+    // The same caller again today is refused; no game file changes.
+    const std::string ledgerBefore = ledger();
+    resetProgramState();
+    SetUp();
+    seen = 0;
+    s.line.sent.clear();
+    writeFile("money.dat", ledgerBefore);
+    writeFile("Nextques.dat", "1\r\n");
+    topTenOffers = 0;
+    EXPECT_EQ(play(), 0);
+    EXPECT_NE(s.line.sent.find("You can Only play Once a Day..see you tomorrow!!"), std::string::npos);
+    EXPECT_EQ(s.line.sent.find("Answer T/F/Q ?"), std::string::npos);
+    EXPECT_EQ(ledger(), ledgerBefore);
+    EXPECT_EQ(readFile("Nextques.dat"), "1\r\n");
+    EXPECT_EQ(topTenOffers, 1);
+}
+
+TEST_F(WholeGame, AnotherDateOfTheSameDayIsNotLocked) {
+    writeFile("money.dat", record("JOHN DOE", 300, "12-12-2025") + record("ANN", 1, kToday) + kSentinel);
+    plan = "Q";
+    EXPECT_EQ(play(), 0);
+    EXPECT_EQ(s.line.sent.find("Once a Day"), std::string::npos);
+    EXPECT_EQ(ledger(), record("JOHN DOE", 300, kToday) + record("ANN", 1, kToday) + kSentinel);
+}
+
+TEST_F(WholeGame, CallerWithoutAnsiIsRefusedBeforeAnyGameFile) {
+    for (const char* name : {"money.dat", "Triv1.dat", "winner.dat", "Nextques.dat", "Plays.dat"})
+        std::filesystem::remove(name);
+    session.ansiGraphics = 0;
+    EXPECT_EQ(play(), 0);
+    const std::string sent = s.line.sent;
+    EXPECT_NE(sent.find("This Door requires ANSI.SYS compatibility!"), std::string::npos);
+    EXPECT_NE(sent.find("Returning you to the BBS"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("TULVEX.ERR"));
+    EXPECT_FALSE(std::filesystem::exists("money.dat"));
+    EXPECT_FALSE(std::filesystem::exists("Nextques.dat"));
+}
+
+TEST_F(WholeGame, InstructionsAskedAgainUntilYesOrNo) {
+    instructionsKeys = "x.y";  // a wrong key, silence past the time-out, then yes
+    plan = "Q";
+    EXPECT_EQ(play(), 0);
+    EXPECT_EQ(instructionsAt, 3u);
+    EXPECT_NE(s.line.sent.find("HOW TO PLAY"), std::string::npos);
+}
+
+TEST_F(WholeGame, TopTenOfferedBeforeTheGameOnlyWhenTheBulletinExists) {
+    plan = "Q";
+    EXPECT_EQ(play(), 0);
+    EXPECT_EQ(topTenOffers, 1);  // only the one after the save
+
+    resetProgramState();
+    SetUp();
+    seen = 0;
+    s.line.sent.clear();
+    writeFile("money.dat", kSentinel);
+    session.fullName = "ANN SMITH";
+    topTenOffers = 0;
+    planAt = 0;
+    EXPECT_TRUE(std::filesystem::exists("Gorvant.BLT"));
+    EXPECT_EQ(play(), 0);
+    EXPECT_EQ(topTenOffers, 2);
+}
+
+TEST_F(WholeGame, LedgerKeepsEveryPlayerAndOneSentinel) {
+    struct Case {
+        const char* what;
+        std::string before, after;
+        const char* caller;
+    } cases[] = {
+        {"new caller", record("ANN", 5, "12-01-2026") + kSentinel,
+         record("ANN", 5, "12-01-2026") + record("JOHN DOE", 0, kToday) + kSentinel, "JOHN DOE"},
+        {"duplicate name: both rewritten with the first one's money",
+         record("JOHN DOE", 30, "12-01-2026") + record("ANN", 5, "12-01-2026") +
+             record("JOHN DOE", 70, "12-02-2026") + kSentinel,
+         record("JOHN DOE", 30, kToday) + record("ANN", 5, "12-01-2026") + record("JOHN DOE", 30, kToday) +
+             kSentinel,
+         "JOHN DOE"},
+        {"other case is another player", record("john doe", 30, "12-01-2026") + kSentinel,
+         record("john doe", 30, "12-01-2026") + record("JOHN DOE", 0, kToday) + kSentinel, "JOHN DOE"},
+        {"last record a player", record("ANN", 5, "12-01-2026") + record("BOB", 9, "12-02-2026"),
+         record("ANN", 5, "12-01-2026") + record("BOB", 9, "12-02-2026") + record("JOHN DOE", 0, kToday) +
+             kSentinel,
+         "JOHN DOE"},
+        {"double quote in the name", record("JOHN 'JD' DOE", 40, "12-01-2026") + kSentinel,
+         record("JOHN 'JD' DOE", 40, kToday) + kSentinel, "JOHN \"JD\" DOE"},
+    };
+    for (const Case& c : cases) {
+        resetProgramState();
+        SetUp();
+        seen = 0;
+        s.line.sent.clear();
+        planAt = 0;
+        plan = "Q";
+        session.fullName = c.caller;
+        writeFile("money.dat", c.before);
+        EXPECT_EQ(play(), 0) << c.what;
+        EXPECT_EQ(ledger(), c.after) << c.what;
+    }
+}
+
+TEST_F(WholeGame, AnotherNodesResultWrittenDuringTheGameIsKept) {
+    plan = "Q";
+    atFirstQuestion = [] { writeFile("money.dat", record("OTHER NODE", 70, kToday) + kSentinel); };
+    EXPECT_EQ(play(), 0);
+    EXPECT_EQ(ledger(), record("OTHER NODE", 70, kToday) + record("JOHN DOE", 0, kToday) + kSentinel);
+}
+
+TEST_F(WholeGame, MissingDataFileIsReportedAndNothingSaved) {
+    std::filesystem::remove("Plays.dat");
+    plan = "Q";
+    EXPECT_NE(play(), 0);
+    EXPECT_NE(readFile("TULVEX.ERR").find(" 53 "), std::string::npos);
+    EXPECT_EQ(ledger(), kSentinel);
+}
