@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "display/display.h"
+#include "display/display_test_support.h"
+#include "platform/files.h"
+#include "platform/program_end.h"
+
+namespace {
+
+// Runs reportError and returns the exit code it ended the program with.
+int report(int code, int position) {
+    try {
+        reportError(code, position);
+    } catch (const ProgramEnd& end) {
+        return end.exitCode;
+    }
+    ADD_FAILURE() << "reportError returned";
+    return -1;
+}
+
+std::string errorLog() {
+    std::string log;
+    files::readAll(files::resolve("TULVEX.ERR"), log);
+    return log;
+}
+
+TEST(DisplayErrorReport, MissingDropFileForcesALocalReport) {
+    TestSession t;
+    TempDir dir;
+    ansiCaller(t);
+    session.screenDisplay = 0;
+    t.clock.set(1994, 11, 3, 14, 7, 53);
+    EXPECT_EQ(report(53, 30), 1);
+    EXPECT_EQ(session.localMode, 1);
+    EXPECT_EQ(session.screenDisplay, -1);
+    EXPECT_EQ(t.line.sent, "");
+    EXPECT_EQ(t.console.bells, 1);
+    // The log line is written after the two-second pause.
+    EXPECT_EQ(errorLog(), "Tulvex: ERROR #  53  in Line 30  ON 11-03-1994 AT 14:07:55\r\n");
+
+    ScreenModel& s = t.screen();
+    // The big letters cover rows 8 to 15 and columns 20 to 67.
+    EXPECT_EQ(s.cell(8, 20).ch, '#');
+    EXPECT_EQ(s.cell(8, 20).attr, 207);
+    EXPECT_EQ(s.rowText(20).substr(19, 31), "File not found  Aborting.......");
+    EXPECT_EQ(s.cell(20, 20).attr, 0x8C);
+    EXPECT_EQ(s.cell(20, 34).attr, 0x0F);
+}
+
+TEST(DisplayErrorReport, MessagesOnScreenAndInTheLog) {
+    struct {
+        int code;
+        const char* message;
+    } cases[] = {{61, "Disk Full"}, {8, "Undefined error"}, {62, "Input Past End"},
+                 {-3, "Undefined error"}, {76, "Path not found"}};
+    for (auto c : cases) {
+        TestSession t;
+        TempDir dir;
+        ansiCaller(t);
+        report(c.code, 0);
+        EXPECT_EQ(errorMessage(c.code), c.message);
+        std::string shown = std::string(c.message) + "  Aborting.......";
+        EXPECT_EQ(t.screen().rowText(20).substr(19, shown.size()), shown);
+        EXPECT_NE(errorLog().find(" in Line 0  ON "), std::string::npos);
+    }
+    TestSession t;
+    TempDir dir;
+    report(-3, 0);
+    EXPECT_EQ(errorLog().substr(0, 19), "Tulvex: ERROR # -3 ");
+}
+
+TEST(DisplayErrorReport, LogIsOnlyAppended) {
+    TestSession t;
+    TempDir dir;
+    files::append("tulvex.err", "older line\r\n");
+    report(53, 30);
+    t.clock.advanceMs(60'000);
+    resetProgramState();  // the next run of the door
+    report(57, 0);
+    std::string log = errorLog();
+    EXPECT_EQ(log.substr(0, 12), "older line\r\n");
+    EXPECT_NE(log.find("ERROR #  53  in Line 30 "), std::string::npos);
+    EXPECT_NE(log.find("ERROR #  57  in Line 0 "), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("TULVEX.ERR"));  // the existing file was used
+}
+
+TEST(DisplayErrorReport, LocalKeyCutsThePauseShort) {
+    TestSession t;
+    TempDir dir;
+    t.console.keys.push_back("x");
+    std::int64_t before = t.clock.nowMs();
+    report(53, 0);
+    EXPECT_EQ(t.clock.nowMs(), before);
+
+    resetProgramState();
+    std::int64_t start = t.clock.nowMs();
+    report(53, 0);
+    EXPECT_EQ(t.clock.nowMs() - start, 2000);
+}
+
+TEST(DisplayErrorReport, FailureDuringTheReportEndsAtOnce) {
+    TestSession t;
+    TempDir dir;
+    report(53, 0);
+    t.screen().reset();
+    std::int64_t before = t.clock.nowMs();
+    EXPECT_EQ(report(57, 0), 1);
+    EXPECT_EQ(t.clock.nowMs(), before);
+    EXPECT_EQ(errorLog().find("57"), std::string::npos);
+}
+
+TEST(DisplayErrorReport, UnwritableLogStillEndsTheProgram) {
+    TestSession t;
+    TempDir dir;
+    std::filesystem::create_directory("TULVEX.ERR");
+    EXPECT_EQ(report(70, 0), 1);
+}
+
+TEST(DisplayErrorReport, ExitFormOfTheLogLine) {
+    TestSession t;
+    t.clock.set(1994, 11, 3, 14, 7, 55);
+    EXPECT_EQ(exitErrorLogLine(62, 0), "Tulvex: ERROR #  62  AT LINE  0  ON 11-03-1994 AT 14:07:55");
+    EXPECT_EQ(errorLogLine(53, 30), "Tulvex: ERROR #  53  in Line 30  ON 11-03-1994 AT 14:07:55");
+}
+
+}  // namespace
