@@ -306,6 +306,11 @@ class Caller:
         errf.close()
         self.started_at = time.monotonic()
         self.first_byte_at = None
+        # closing a descriptor that another thread is polling only takes
+        # effect when that poll returns: the reader closes them itself
+        self._wake_r, self._wake_w = os.pipe()
+        self._to_close = []
+        self.closed_at = None
         self.reader = threading.Thread(target=self._read_loop, daemon=True)
         self.reader.start()
         self.waiter = threading.Thread(target=self._wait_loop, daemon=True)
@@ -328,9 +333,21 @@ class Caller:
     def _read_loop(self):
         while True:
             try:
-                r, _, _ = select.select([self.out_fd], [], [], 0.5)
+                r, _, _ = select.select([self.out_fd, self._wake_r], [], [], 0.5)
             except (OSError, ValueError):
                 break
+            if self._wake_r in r:
+                os.read(self._wake_r, 64)
+                stop = False
+                for fd in self._to_close:
+                    stop = stop or fd == self.out_fd
+                    os.close(fd)
+                self._to_close = []
+                self.closed_at = time.monotonic()
+                if stop:
+                    self.out_fd = -1
+                    break
+                continue
             if not r:
                 if self.exit_status is not None and self.line == "pty":
                     break
@@ -358,14 +375,27 @@ class Caller:
         self.exit_status = status
         self.proc.returncode = os.waitstatus_to_exitcode(status)
 
-    def hang_up(self):
-        """The caller's side of the line goes away."""
-        if self.line == "pty":
-            os.close(self.in_fd)
-        else:
-            os.close(self.in_fd)
-            # keep reading the door's output until it ends
+    def hang_up(self, output_too=False):
+        """The caller's side of the line goes away: the pseudo-terminal's
+        master, or the pipe into the door (and with output_too the pipe out of
+        it). Returns the moment it happened."""
+        fds = [self.in_fd]
+        if output_too and self.out_fd != self.in_fd:
+            fds.append(self.out_fd)
         self.in_fd = -1
+        self._to_close = fds
+        os.write(self._wake_w, b"x")
+        while self.closed_at is None:
+            time.sleep(0.0005)
+        return self.closed_at
+
+    def close_output(self):
+        """Only the pipe out of the door goes away."""
+        self._to_close = [self.out_fd]
+        os.write(self._wake_w, b"x")
+        while self.closed_at is None:
+            time.sleep(0.0005)
+        return self.closed_at
 
     def close(self):
         if self.proc.poll() is None and self.exit_status is None:
@@ -374,7 +404,12 @@ class Caller:
             except OSError:
                 pass
         self.waiter.join(5)
-        for fd in {self.in_fd, self.out_fd}:
+        if self.reader.is_alive() and self.out_fd >= 0:
+            self._to_close = [fd for fd in {self.in_fd, self.out_fd} if fd >= 0]
+            os.write(self._wake_w, b"x")
+            self.reader.join(2)
+            self.in_fd = self.out_fd = -1
+        for fd in {self.in_fd, self.out_fd, self._wake_r, self._wake_w}:
             if fd is not None and fd >= 0:
                 try:
                     os.close(fd)
@@ -535,8 +570,9 @@ def leftovers(before, after):
     known = {"money.dat", "nextques.dat", "nextnew.dat", "winner.dat", "tulvex.err",
              "gorvant.bul", "gorvant.blt", "gorvantg.blt"}
     out = []
+    seen = {n.lower() for n in before}
     for name in after:
-        if name in before or name.lower() in known:
+        if name.lower() in seen or name.lower() in known:
             continue
         if "lock" in name.lower() or name.lower().endswith(".lck"):
             continue
