@@ -45,9 +45,21 @@ one() {
   local slow
   slow=$(find "$work/$t/corpus" "$here/corpus/$t" -type f -print0 | xargs -0 -r -n 500 "$bin" -timeout=1 2>&1 \
          | awk '/^Executed .* in [0-9]+ ms/ { ms=$(NF-1); if (ms > 100) print $2 " " ms " ms" }')
-  if [ -n "$slow" ]; then
-    echo "$t: inputs slower than 100 ms:"; echo "$slow"
-    while read -r f _; do cp "$f" "$here/regressions/$t/slow-$(basename "$f")"; done <<<"$slow"
+  # a busy machine can stall one run: a slow input counts only when it is
+  # slow three times out of three
+  local confirmed=""
+  while read -r f _; do
+    [ -n "$f" ] || continue
+    local best=100000 ms
+    for _ in 1 2 3; do
+      ms=$("$bin" -timeout=1 "$f" 2>&1 | awk '/^Executed .* in [0-9]+ ms/ { print $(NF-1) }')
+      [ -n "$ms" ] && [ "$ms" -lt "$best" ] && best=$ms
+    done
+    [ "$best" -gt 100 ] && confirmed+="$f $best ms"$'\n'
+  done <<<"$slow"
+  if [ -n "$confirmed" ]; then
+    echo "$t: inputs slower than 100 ms:"; printf '%s' "$confirmed"
+    while read -r f _; do [ -n "$f" ] && cp "$f" "$here/regressions/$t/slow-$(basename "$f")"; done <<<"$confirmed"
     rc=1
   fi
   local eps
