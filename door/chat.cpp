@@ -170,4 +170,16 @@ void repaintScreen(const ScreenImage& image) {
         colourPrint(run, previousForeground, previousBackground, previousBlink, 0, 0, 0, row != 23 ? 1 : 0, 0, 0, 0);
         run.clear();
     }
+    // A full row ends in column 80, where the local screen wraps at once (and
+    // at row 23 scrolls); the image's cells put the local rows right again.
+    if (session.screenDisplay == -1) {
+        for (int row = 1; row <= 23; ++row) {
+            for (int column = 1; column <= 80; ++column) {
+                const std::uint16_t cell = image[static_cast<std::size_t>((row - 1) * 80 + column - 1)];
+                platform.screen.putCell(row, column, static_cast<unsigned char>(cell & 0xFF),
+                                        static_cast<unsigned char>(cell >> 8));
+            }
+        }
+        platform.screen.setCursor(output.cursorRow, output.cursorColumn);
+    }
 }
