@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "door/door.h"
 #include "platform/program_end.h"
 #include "tests/support/test_session.h"
 
@@ -193,4 +195,53 @@ TEST_F(TopTenTest, ADataFileWithTooFewLinesIsAFailure) {
     } catch (const ProgramEnd&) {
     }
     EXPECT_NE(readFile("TULVEX.ERR").find(" 62 "), std::string::npos);
+}
+
+namespace {
+// Offers the list to a caller who types the given keys, one batch per wait.
+struct OfferTest : TopTenTest {
+    std::deque<std::string> keys;
+    void SetUp() override {
+        TopTenTest::SetUp();
+        session.ansiGraphics = session.ansiTerminal = session.screenDisplay = -1;
+        session.minutesLeftAtEntry = 60;
+        session.logonMinute = session.doorStartMinute = minuteOfDay(clockTimeText());
+        door.lastKeySecond = sessionSecond();
+        session_.clock.onWait = [this](std::int64_t) {
+            if (keys.empty()) return false;
+            session_.line.type(keys.front());
+            keys.pop_front();
+            return true;
+        };
+    }
+};
+}  // namespace
+
+TEST_F(OfferTest, EnterShowsTheListAndNShowsNothing) {
+    score("MARY SMITH", 120);
+    keys = {"\r", "\r"};  // the question, then the pause after the list
+    offerTopTen("y");
+    std::string sent = session_.line.take();
+    EXPECT_NE(sent.find("Would you like to see the Top Ten List? [Y/n] > "), std::string::npos);
+    EXPECT_NE(sent.find("Gorvant Top Ten Scores"), std::string::npos);
+    EXPECT_NE(sent.find(" 1. Mary Smith"), std::string::npos);
+    EXPECT_TRUE(keys.empty());
+
+    keys = {"n"};
+    offerTopTen("Y");
+    sent = session_.line.take();
+    EXPECT_NE(sent.find("Would you like"), std::string::npos);
+    EXPECT_EQ(sent.find("Top Ten Scores"), std::string::npos);
+}
+
+TEST_F(OfferTest, ADamagedDataFileIsDeletedWithAnApology) {
+    writeFile("Gorvant.BUL", "123456789");
+    keys = {"Y", "\r"};
+    offerTopTen("Y");
+    const std::string sent = session_.line.take();
+    EXPECT_NE(sent.find("Sorry, couldn't find the Top Ten List!"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("Gorvant.BUL"));
+    // The next game's score starts a fresh list.
+    score("MARY SMITH", 120);
+    EXPECT_EQ(list().names[2], "NO NAME");
 }

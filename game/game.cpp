@@ -61,7 +61,7 @@ int randomUpTo(int n) {
 void setDoorIdentity() {
     session.doorName = "Gorvant";
     door.bulletinBaseName = "Gorvant";
-    door.doorVersion = " 1.5";
+    door.doorVersion = " " GORVANT_VERSION_TEXT;
     door.keyboardTimeoutSeconds = 180;
 }
 

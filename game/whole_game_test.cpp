@@ -149,9 +149,6 @@ struct WholeGame : ::testing::Test {
         try {
             playGame();
         } catch (const ProgramEnd& end) {
-            if (getenv("GAME_DEBUG")) {
-                fprintf(stderr, "END %d\nSENT:%s\nERR:%s\n", end.exitCode, s.line.sent.c_str(), readFile("TULVEX.ERR").c_str());
-            }
             return end.exitCode;
         }
         return -1;
