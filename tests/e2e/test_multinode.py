@@ -45,6 +45,25 @@ class MultiNodeTest(DoorTest):
         self.assertFalse(errors, errors[:1])
         self.assertTrue(all(callers), "not every node reached its first question")
 
+        # one save alone first: what a door needs for its own commit and screen
+        d0 = f.node_dir(NODES + 1)
+        c0 = Caller(f, f.config(door_sys(d0, name="Calibration Caller", node=NODES + 1), node=NODES + 1),
+                    line="pipe")
+        self.callers.append(c0)
+        c0.play(stop=lambda cl: "Answer T/F/Q ?" in cl.row(20))
+        t0 = time.monotonic()
+        c0.send("Q")
+        c0.wait_for(lambda: "Would you like to see the Top Ten List?" in c0.text(), what="the offer")
+        alone = c0.last_output - t0
+        c0.send("N")
+        c0.wait_exit(10)
+        f.set_ledger([(n, 100 + i, YESTERDAY) for i, n in enumerate(names)])
+        f.write("Nextques.dat", b"20\r\n")
+        for name in ("Gorvant.BUL", "Gorvant.BLT", "GorvantG.BLT"):
+            p = f.find(name)
+            if p:
+                os.remove(p)
+
         # the reader: every shared file parses whole at every moment
         stop = threading.Event()
         bad = []
@@ -111,8 +130,10 @@ class MultiNodeTest(DoorTest):
                 self.assertEqual(date, TODAY, f"the save of {name} was lost")
             self.assertIn(date, (YESTERDAY, TODAY))
         self.assertEqual(f.next_question(), 21)
-        slow = {names[i]: round(w, 2) for i, w in waits.items() if w > 2.0}
-        self.assertFalse(slow, f"doors that waited over 2 s for their save: {slow}")
+        # from "Q" to the offer a door commits its ledger and bulletins; beyond
+        # what that takes alone, the time is spent waiting for the other nodes
+        slow = {names[i]: round(w - alone, 2) for i, w in waits.items() if w - alone > 2.0}
+        self.assertFalse(slow, f"doors that waited over 2 s for the lock (alone a save takes {alone:.2f} s): {slow}")
         bul = text_lines(f.read("Gorvant.BUL"))
         self.assertEqual(len(bul), 11)
         # the ten best survivors stand in the list
