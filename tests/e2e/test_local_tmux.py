@@ -8,7 +8,7 @@ import subprocess
 import time
 import unittest
 
-from harness import DoorTest, FAKETIME_LIB, GORVANT, REPO
+from harness import DoorTest, GORVANT, REPO
 
 TMUX = shutil.which("tmux")
 
@@ -23,10 +23,9 @@ class LocalTmuxTest(DoorTest):
     def setUp(self):
         super().setUp()
         self.session = f"gve2e{os.getpid()}"
+        # The real clock: scripts/play.sh also runs the build, which must not
+        # see a faked time.
         env = {"TZ": "UTC", "GORVANT_FOLDER": self.folder.path, "TERM": "xterm-256color"}
-        if FAKETIME_LIB:
-            env.update(LD_PRELOAD=FAKETIME_LIB, FAKETIME="@2026-12-12 10:00:00",
-                       FAKETIME_DONT_FAKE_MONOTONIC="1")
         envs = " ".join(f"{k}='{v}'" for k, v in env.items())
         built = os.path.join(REPO, "build", "gorvant")
         if os.path.realpath(GORVANT) == os.path.realpath(built):
@@ -80,24 +79,31 @@ class LocalTmuxTest(DoorTest):
         self.fail(f"timed out waiting for {what}:\n" + "\n".join(self.screen()))
 
     def test_status_line_time_keys_and_a_whole_game(self):
+        self.started = time.time()
         self.wait_for(lambda s: any("Press (ENTER) to Continue" in r for r in s), 45, "the title")
         self.settle()
         r24, r25 = self.row(24), self.row(25)
         self.assertTrue(r24.startswith("1 (LOCAL) SysOp"), r24)
         self.assertIn("Gorvant 1.5", r24)
-        self.assertEqual(r25[70:73], "999", r25)
-        self.assertRegex(r25[74:79], r"10:0\d")
+        left = int(r25[69:73])
+        self.assertIn(left, (999, 998), r25)
         self.assertEqual(r25[0], "G")
-        # the sysop's time keys: up gives 5 minutes, down takes 5
+
+        def minutes(s):
+            return int(s[24][69:73]) if s[24][69:73].strip().isdigit() else None
+
+        # the sysop's time keys: up gives 5 minutes, down takes 5 (a minute
+        # of the real clock may pass meanwhile)
         self.keys("Up")
-        self.wait_for(lambda s: s[24][69:73] == "1004", 5, "1004 minutes left after Up")
+        self.wait_for(lambda s: minutes(s) in (left + 5, left + 4), 5, "5 more minutes after Up")
+        self.assertEqual(self.row(25)[69], "1", "1000 and more in columns 70 to 73")
         self.keys("Down", "Down")
-        self.wait_for(lambda s: s[24][70:73] == "994", 5, "994 minutes left after Down, Down")
+        self.wait_for(lambda s: minutes(s) in (left - 5, left - 6), 5, "5 minutes fewer after Down, Down")
         # HOME shows the help page and brings the status line back
         self.keys("Home")
         self.wait_for(lambda s: "F3=Print[" in s[24], 5, "the help page")
         self.keys("Home")
-        self.wait_for(lambda s: s[24][70:73] == "994", 5, "the status line again")
+        self.wait_for(lambda s: minutes(s) in (left - 5, left - 6), 5, "the status line again")
 
         questions, farewell = 0, False
         for _ in range(300):
@@ -129,6 +135,7 @@ class LocalTmuxTest(DoorTest):
         self.assertEqual(questions, 16)
         led = self.folder.ledger()
         self.assertEqual(led[0][0], "SysOp")
-        self.assertEqual(led[0][2], "12-12-2026")
+        self.assertIn(led[0][2], (time.strftime("%m-%d-%Y", time.gmtime(self.started)),
+                                  time.strftime("%m-%d-%Y", time.gmtime())))
         self.assertTrue(farewell or "Returning you to DOS" in "\n".join(self.screen()),
                         "the farewell was never on the screen")
