@@ -28,7 +28,8 @@ class LocalTmuxTest(DoorTest):
         env = {"TZ": "UTC", "GORVANT_FOLDER": self.folder.path, "TERM": "xterm-256color"}
         envs = " ".join(f"{k}='{v}'" for k, v in env.items())
         built = os.path.join(REPO, "build", "gorvant")
-        if os.path.realpath(GORVANT) == os.path.realpath(built):
+        self.used_play_sh = os.path.realpath(GORVANT) == os.path.realpath(built)
+        if self.used_play_sh:
             # the README's command; its build is already up to date
             cmd = f"env {envs} bash {REPO}/scripts/play.sh"
         else:
@@ -39,6 +40,11 @@ class LocalTmuxTest(DoorTest):
 
     def tearDown(self):
         tmux("kill-session", "-t", self.session, check=False)
+        if self.used_play_sh:
+            # scripts/play.sh configures build/ without the unit tests; the
+            # README's test command configures the same folder and expects them
+            subprocess.run(["cmake", "-S", REPO, "-B", os.path.join(REPO, "build"), "-DGORVANT_TESTS=ON"],
+                           capture_output=True)
         super().tearDown()
 
     def screen(self):
