@@ -73,21 +73,27 @@ bool RealClock::waitReadable(const std::vector<int>& fds, std::int64_t untilMs) 
     std::vector<struct pollfd> polls;
     for (int fd : fds)
         if (fd >= 0) polls.push_back({fd, POLLIN, 0});
+    // The hang-up signal's wake-up pipe: a signal that arrives just before
+    // poll() begins still ends the wait at once.
+    const int wake = hangupWakeFd();
+    if (wake >= 0) polls.push_back({wake, POLLIN, 0});
     for (;;) {
         if (hangupSignalled) return false;
         const int ms = timeoutFor(untilMs, nowMs());
-        // A deadline slice of at most 100 ms keeps a pending signal noticed even
-        // if it arrived just before poll() began.
-        const int slice = ms > 100 ? 100 : ms;
-        const int n = poll(polls.data(), polls.size(), slice);
-        if (n > 0) return true;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            // Descriptors that cannot be polled: do not spin, wait out the slice.
-            struct timespec req {0, static_cast<long>(slice) * 1000000L};
-            nanosleep(&req, nullptr);
+        const int n = poll(polls.data(), polls.size(), ms);
+        if (n > 0) {
+            if (wake >= 0 && (polls.back().revents & POLLIN)) return false;
+            return true;
         }
-        if (ms <= slice) return false;
+        if (n == 0) {
+            if (timeoutFor(untilMs, nowMs()) <= 0) return false;
+            continue;
+        }
+        if (errno == EINTR) continue;
+        // Descriptors that cannot be polled: wait out the deadline without
+        // spinning.
+        sleepUntilMs(untilMs);
+        return false;
     }
 }
 

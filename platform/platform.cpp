@@ -1,8 +1,11 @@
 // The machine behind the door and the hang-up signals.
 #include "platform/platform.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -10,10 +13,26 @@ Platform platform;
 volatile std::sig_atomic_t hangupSignalled = 0;
 
 namespace {
-extern "C" void onHangupSignal(int) { hangupSignalled = 1; }
+// A pipe that the hang-up handler writes one byte into, so that a wait that
+// began just before the signal still wakes at once (the wait polls its read
+// end beside the line and the keyboard).
+int wakePipe[2] = {-1, -1};
+
+extern "C" void onHangupSignal(int) {
+    hangupSignalled = 1;
+    if (wakePipe[1] >= 0) {
+        const int saved = errno;
+        const char byte = 1;
+        [[maybe_unused]] ssize_t n = write(wakePipe[1], &byte, 1);
+        errno = saved;
+    }
+}
 }  // namespace
 
+int hangupWakeFd() { return wakePipe[0]; }
+
 void installHangupHandlers() {
+    if (wakePipe[0] < 0 && pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = onHangupSignal;

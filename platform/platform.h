@@ -29,6 +29,9 @@ extern Platform platform;
 // safe point. Signals never end the process.
 extern volatile std::sig_atomic_t hangupSignalled;
 void installHangupHandlers();
+// A descriptor that becomes readable once a hang-up signal has come (-1
+// before the handlers are installed).
+int hangupWakeFd();
 
 // Shows the local screen model on the sysop's terminal (when there is one).
 void refreshLocalView();
