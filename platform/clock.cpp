@@ -3,6 +3,7 @@
 
 #include <poll.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -82,7 +83,13 @@ bool RealClock::waitReadable(const std::vector<int>& fds, std::int64_t untilMs) 
         const int ms = timeoutFor(untilMs, nowMs());
         const int n = poll(polls.data(), polls.size(), ms);
         if (n > 0) {
-            if (wake >= 0 && (polls.back().revents & POLLIN)) return false;
+            if (wake >= 0 && (polls.back().revents & POLLIN)) {
+                char drain[64];
+                while (read(wake, drain, sizeof drain) > 0) {
+                }
+                if (hangupSignalled || n > 1) return n > 1;
+                continue;  // a wake-up left over from a hang-up already handled
+            }
             return true;
         }
         if (n == 0) {
