@@ -1,6 +1,9 @@
 // Whole games in simulated time: a scripted caller on an in-memory line, a
 // fixed random source and a door directory of small fixture files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -47,6 +50,7 @@ struct WholeGame : ::testing::Test {
     std::string topTenKey = "n";
     std::size_t seen = 0;
     int pausePrompts = 0, topTenOffers = 0;
+    int promptsUnderLock = 0;  // prompts met while a directory lock was held
     std::vector<Snapshot> snapshots;
     std::function<void()> atFirstQuestion;
 
@@ -108,6 +112,7 @@ struct WholeGame : ::testing::Test {
         }
         if (kind < 0) return false;
         seen = s.line.sent.size();
+        if (directoryLocked()) ++promptsUnderLock;
         std::string key;
         switch (kind) {
             case 0:
@@ -142,6 +147,20 @@ struct WholeGame : ::testing::Test {
         }
         s.line.type(key);
         return true;
+    }
+
+    // True when another open of a lock file in the directory cannot take it.
+    static bool directoryLocked() {
+        for (const auto& entry : std::filesystem::directory_iterator(".")) {
+            if (entry.path().extension() != ".lck") continue;
+            int fd = ::open(entry.path().c_str(), O_RDONLY);
+            if (fd < 0) continue;
+            bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+            if (!held) flock(fd, LOCK_UN);
+            ::close(fd);
+            if (held) return true;
+        }
+        return false;
     }
 
     int play() {
@@ -253,6 +272,7 @@ TEST_F(WholeGame, TouchdownsByBothSidesAndTheSettlement21To7) {
     // The top-ten list is written and offered after the game.
     EXPECT_NE(readFile("Gorvant.BLT").find(" 1. John Doe"), std::string::npos);
     EXPECT_EQ(topTenOffers, 1);
+    EXPECT_EQ(promptsUnderLock, 0);
 }
 
 TEST_F(WholeGame, TiesAndLossesEarnTen) {
@@ -295,6 +315,7 @@ TEST_F(WholeGame, ExactlyThousandWinsTheBowlAndStartsANewSeason) {
     for (const char* gone : {"Gorvant.BUL", "Gorvant.BLT", "GorvantG.BLT"})
         EXPECT_FALSE(std::filesystem::exists(gone)) << gone;
     EXPECT_FALSE(std::filesystem::exists("Nextnew.dat"));
+    EXPECT_EQ(promptsUnderLock, 0);
 }
 
 TEST_F(WholeGame, NineHundredNinetyNineDoesNotWinTheBowl) {
