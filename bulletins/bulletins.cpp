@@ -273,6 +273,15 @@ void offerTopTen(const std::string& ask) {
         if (lines.empty()) reportError(files::kPastEnd, 0);
         door.bulletinTextFile = lines[0];
     }
+    // No list published yet (a fresh installation, or a new season whose
+    // files were just deleted): the caller gets the apology, not an error
+    // report that would end the call without writing the drop file back.
+    if (door.bulletinTextFile.empty() || !files::exists(files::resolve(door.bulletinTextFile))) {
+        lineBreaks(2);
+        colourPrint("Sorry, couldn't find the Top Ten List!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+        pausePrompt();
+        return;
+    }
     clearScreen(0);
     std::vector<std::string> lines = splitLines(readFileOrFail(door.bulletinTextFile));
     if (lines.size() < 14) reportError(files::kPastEnd, 0);

@@ -245,3 +245,12 @@ TEST_F(OfferTest, ADamagedDataFileIsDeletedWithAnApology) {
     score("MARY SMITH", 120);
     EXPECT_EQ(list().names[2], "NO NAME");
 }
+
+TEST_F(OfferTest, NoPublishedListGetsTheApologyNotAnErrorReport) {
+    // A new season deletes the top-ten files; a caller refused for a second
+    // game that day who asks for the list is told it is not there.
+    keys = {"Y", "\r"};
+    offerTopTen("Y");
+    EXPECT_NE(session_.line.take().find("Sorry, couldn't find the Top Ten List!"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("TULVEX.ERR"));
+}
