@@ -131,6 +131,18 @@ TEST_F(BinaryFormatTest, PcboardSysWrittenBackRecordAndTail) {
     EXPECT_EQ(read("USERS"), Record(400, 1).bytes + user.bytes + Record(400, 3).bytes);
 }
 
+TEST_F(BinaryFormatTest, UserRecordDateThatIsBlankComesBackUnchanged) {
+    Record blankDate = userRecord();
+    blankDate.text(87, "      ");
+    userFile = Record(400, 1).bytes + blankDate.bytes + Record(400, 3).bytes;
+    place("USERS", userFile);
+    placePcboard(pcboardSys().bytes);
+    readDropFile();
+    startDoor();
+    writeDropFile();
+    EXPECT_EQ(read("USERS"), userFile);
+}
+
 TEST_F(BinaryFormatTest, PcboardDatLine78MakesTheSysopFlagX) {
     placePcboard(pcboardSys().bytes, "-1");
     readDropFile();

@@ -25,9 +25,9 @@ void ringBell() {
     ringBell();
     tellLocally(
         "\r\n"
-        "\r\nConfiguration error!  You must specify the path to one of the following:"
-        "\r\nUSERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,"
-        "\r\nDORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS\r\n");
+        "Configuration error!  You must specify the path to one of the following:\r\n"
+        "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,\r\n"
+        "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS\r\n");
     delaySeconds(3);
     endProgram(0);
 }

@@ -65,6 +65,10 @@ TEST_F(DispatcherTest, UnknownFileNameIsAConfigurationError) {
           "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
           "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS"})
         EXPECT_NE(screen.find(text), std::string::npos) << text;
+    // One empty line, then the three lines.
+    EXPECT_EQ(sim.screen().rowText(1), std::string(80, ' '));
+    EXPECT_EQ(sim.screen().rowText(2).substr(0, 20), "Configuration error!");
+    EXPECT_EQ(sim.screen().rowText(4).substr(0, 12), "DORINFOx.DEF");
     EXPECT_FALSE(std::filesystem::exists(dir.path / "TULVEX.ERR"));
     EXPECT_EQ(read("INFO.BBS"), "x\r\n");
 }

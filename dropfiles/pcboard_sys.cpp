@@ -22,6 +22,12 @@ i16 flagFrom(const std::string& record, std::size_t offset) {
     return recordText(record, offset, 2) == "-1" ? -1 : 0;
 }
 
+// The user record's YYMMDD date as month-day-year with dashes.
+std::string dashedUserDate(const std::string& field) {
+    std::string date = trim(field);
+    return mid(date, 3, 2) + "-" + mid(date, 5, 2) + "-" + left(date, 2);
+}
+
 std::string pathWithoutLast(const std::string& path, std::size_t n) {
     return path.size() > n ? path.substr(0, path.size() - n) : "";
 }
@@ -91,8 +97,7 @@ int parsePcboardUserRecord(const std::string& record, int format) {
         DoorSession& s = session;
         const std::string& r = record;
         s.pcboardUserRecord = record.substr(0, kUserRecordSize);
-        std::string date = trim(recordText(r, 87, 6));
-        s.lastCallDate = mid(date, 3, 2) + "-" + mid(date, 5, 2) + "-" + left(date, 2);
+        s.lastCallDate = dashedUserDate(recordText(r, 87, 6));
         s.lastScanDate = recordText(r, 101, 6);
         s.expirationDate = recordText(r, 185, 6);
         if (format != 1) return;
@@ -118,7 +123,11 @@ int formatPcboardUserRecord(std::string& out) {
         putText(r, 25, 24, s.city);
         putText(r, 61, 13, s.dataPhone);
         putText(r, 74, 13, s.homePhone);
-        putText(r, 87, 6, mid(s.lastCallDate, 7, 2) + left(s.lastCallDate, 2) + mid(s.lastCallDate, 4, 2));
+        // The date goes back as year, month, day. A date the session left as
+        // it was read keeps its bytes: a blank or partial date would not
+        // survive the round trip through the dashed form ("--" for a blank).
+        if (s.lastCallDate != dashedUserDate(recordText(r, 87, 6)))
+            putText(r, 87, 6, mid(s.lastCallDate, 7, 2) + left(s.lastCallDate, 2) + mid(s.lastCallDate, 4, 2));
         putText(r, 98, 1, s.expertMode);
         putText(r, 99, 1, s.defaultProtocol);
         putText(r, 101, 6, s.lastScanDate);

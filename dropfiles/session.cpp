@@ -43,5 +43,8 @@ void refreshTimeFields() {
     if (used < 0) used += 1440;
     session.minutesUsed = static_cast<i16>(used);
     int left = session.minutesLeftAtEntry - session.sysopTimeAdjust - session.minutesInDoor;
+    // Time the sysop gives on top of an entry near the integer limit stays
+    // at the limit instead of wrapping round to a negative (expired) figure.
+    if (left > 32767) left = 32767;
     session.minutesLeft = static_cast<i16>(left < 1 ? 0 : left);
 }

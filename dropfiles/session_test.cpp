@@ -29,6 +29,8 @@ TEST(SessionRecord, TimeRefreshAcrossMidnightAndFloors) {
         {10, 0, 600, 30, 5, 10, 40, 40, 40, 0},
         // Exactly 1 left stays 1; time given by the sysop adds.
         {10, 0, 600, 30, -5, 10, 34, 34, 34, 1},
+        // Time given on top of an entry at the integer limit stays at the limit.
+        {10, 0, 600, 32767, -5, 10, 0, 0, 0, 32767},
     };
     for (const auto& c : cases) {
         resetProgramState();
