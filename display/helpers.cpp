@@ -40,6 +40,9 @@ std::string pictureForm(long value, const std::string& picture) {
 
 void delaySeconds(int n) {
     if (n <= 0) return;
+    // Whatever was written before the pause is on the sysop's view while it
+    // lasts, not only after it.
+    refreshLocalView();
     // n x 18 ticks of the 18.2 Hz system clock.
     auto ms = static_cast<std::int64_t>(std::llround(n * 18 * 1000.0 / 18.2));
     platform.clock->sleepUntilMs(platform.clock->nowMs() + ms);

@@ -14,7 +14,11 @@ TEST(DisplayHelpers, DelayInClockTicks) {
     delaySeconds(0);
     delaySeconds(-1);
     EXPECT_EQ(t.clock.nowMs(), start);
+    // What was written before the pause is shown to the sysop during it.
+    colourPrint("File not found!", 12, 0, 0, 0, 5, 1, 0, 0, 0, 0);
+    int shows = t.console.shows;
     delaySeconds(2);
+    EXPECT_GT(t.console.shows, shows);
     std::int64_t waited = t.clock.nowMs() - start;
     EXPECT_GE(waited, 35 * 1000 / 18.2);
     EXPECT_LE(waited, 36 * 1000 / 18.2 + 1);

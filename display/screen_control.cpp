@@ -66,7 +66,11 @@ void clearToEndOfLine(int row, int column, int background) {
 }
 
 void clearSpan(int row, int column, int width, int background) {
-    if (row < 1 || row > 23 || column < 1 || column > 80 || column + width > 80) return;
+    // Summed wide, so that no width can overflow past the check.
+    if (row < 1 || row > 23 || column < 1 || column > 80 ||
+        static_cast<long long>(column) + width > 80) {
+        return;
+    }
     // A negative number of blanks cannot be made: the caller's error.
     if (width < 0) reportError(5, 0);
     eraseAt(row, column, sequenceOf(15, background) + std::string(static_cast<std::size_t>(width), ' '));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "display/display.h"
 #include "display/display_test_support.h"
 #include "platform/files.h"
@@ -79,6 +81,7 @@ TEST(DisplayScreenControl, OutOfRangeDoesNothing) {
     clearSpan(7, 77, 4, 2);
     clearSpan(24, 1, 4, 2);
     clearSpan(7, 0, 4, 2);
+    clearSpan(7, 10, INT_MAX, 2);  // refused, not wrapped round into a huge span
     EXPECT_EQ(t.line.sent, "");
     EXPECT_EQ(output.cursorRow, 4);
     EXPECT_EQ(output.cursorColumn, 6);

@@ -71,6 +71,10 @@ void showScreenFile(const std::string& fileName, int afterAction, int nonStop) {
     if (::fstat(fd, &info) != 0) failWithErrno(fd);
     auto length = static_cast<std::size_t>(info.st_size);
 
+    // The file goes out whole, up to its end-of-file mark: taking the last
+    // piece as one byte short of the end would lose the picture's final byte
+    // (a file without the mark would leave the caller inside an unfinished
+    // escape sequence).
     std::size_t done = 0;
     std::string piece(kPiece, '\0');
     while (done < length) {
