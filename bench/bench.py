@@ -189,7 +189,8 @@ def machine():
         if line.startswith("model name"):
             cpu = line.split(":", 1)[1].strip()
             break
-    return f"nproc {os.cpu_count()}, {cpu}, kernel {platform.release()}"
+    load = open("/proc/loadavg").read().split()[:3]
+    return f"nproc {os.cpu_count()}, {cpu}, kernel {platform.release()}, load average {' '.join(load)}"
 
 
 def verdict(ok):
@@ -241,6 +242,11 @@ def main():
     errs = [f"- {k}: {v}" for k, v in r.items() if k.startswith("error_") or k == "idle_many_errors"]
     if errs:
         lines += ["", "Errors:", *errs]
+    for line in ("pipe", "pty"):
+        f = r.get(f"lat_ref_{line}")
+        if f and f["max"] > 10:
+            lines += ["", f"On the {line} the reference echo program itself has samples over 10 ms "
+                      f"(max {f['max']:.1f} ms): the machine stalled both programs at times."]
     lines += ["", "The end of game is timed from the caller's \"Q\" to the top-ten offer (ledger, rotation "
               "counter and bulletins committed) plus from the answer \"N\" to the process's exit "
               "(Nextnew.dat and the drop file).", ""]

@@ -250,6 +250,9 @@ def door_env(when=DEFAULT_TIME, extra=None):
         env["FAKETIME"] = "@" + when
         env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1"
         env["FAKETIME_NO_CACHE"] = "1"
+        # a sanitizer build wants its runtime first; libfaketime only wraps
+        # the clock calls, so the order does not matter here
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
     if extra:
         env.update(extra)
     return env
@@ -578,6 +581,16 @@ def leftovers(before, after):
             continue
         out.append(name)
     return out
+
+
+def sanitized_build():
+    """True when the door under test carries the AddressSanitizer runtime
+    (its exit does leak checks that cost CPU of their own)."""
+    try:
+        with open(GORVANT, "rb") as f:
+            return b"__asan_init" in f.read()
+    except OSError:
+        return False
 
 
 def cpu_seconds(ru):

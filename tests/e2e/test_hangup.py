@@ -6,7 +6,7 @@ import os
 import signal
 import time
 
-from harness import DoorTest, cpu_seconds, leftovers
+from harness import DoorTest, cpu_seconds, leftovers, sanitized_build
 from dropfixtures import door_sys_lines
 
 
@@ -45,7 +45,8 @@ class HangUpTest(DoorTest):
             back_at = took
         self.assertLess(back_at, 0.1, "the hang-up must be noticed and the drop file written within 100 ms")
         self.assertLess(took, 1.0, "the door must end within 1 s")
-        self.assertLessEqual(cpu, 0.02, f"{cpu * 1000:.1f} ms of CPU after the hang-up")
+        if not sanitized_build():
+            self.assertLessEqual(cpu, 0.02, f"{cpu * 1000:.1f} ms of CPU after the hang-up")
         self.assertEqual(c.proc.returncode, 0)
         self.assertNotIn("Thank you for using", c.text(), "no farewell after a hang-up")
         with self.assertRaises(ProcessLookupError, msg="a child process survived the door"):
