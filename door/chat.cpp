@@ -71,6 +71,10 @@ void sysopChat() {
     saveScreen(image, 0, 1);
     const i16 row = output.cursorRow, column = output.cursorColumn;
     const std::string typed = door.inputText;
+    // A chat started from the pause prompt: its one-shot "no line break"
+    // belongs to the interrupted input, not to the chat's first line.
+    const i16 skipNewline = door.skipInputNewline;
+    door.skipInputNewline = 0;
 
     clearScreen(0);
     colourPrint("Sysop CHAT active at " + hoursAndMinutes(), 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
@@ -106,6 +110,7 @@ void sysopChat() {
     repaintScreen(image);
     restoreCursor(row, column);
     door.inputText = typed;
+    door.skipInputNewline = skipNewline;
 }
 
 void sysopShell() {
@@ -113,6 +118,9 @@ void sysopShell() {
     saveScreen(image, 0, 1);
     const i16 row = output.cursorRow, column = output.cursorColumn;
     const std::string typed = door.inputText;
+    // As for the chat: the interrupted input keeps its one-shot flag.
+    const i16 skipNewline = door.skipInputNewline;
+    door.skipInputNewline = 0;
 
     lineBreaks(1);
     colourPrint("Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0, 0);
@@ -136,6 +144,7 @@ void sysopShell() {
     repaintScreen(image);
     restoreCursor(row, column);
     door.inputText = typed;
+    door.skipInputNewline = skipNewline;
 }
 
 void repaintScreen(const ScreenImage& image) {

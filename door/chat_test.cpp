@@ -131,6 +131,62 @@ TEST_F(ChatTest, ShellRunsOnTheSysopTerminalAndTheGameComesBack) {
     EXPECT_NE(sent.find("ENTER", back), std::string::npos);
 }
 
+// The game spends most of its waits in the pause prompt, so that is where the
+// sysop usually presses F10 or F5. The prompt's one-shot "no line break"
+// must neither swallow the chat's first line break nor be used up so that
+// the prompt, once taken up again, sends a line break of its own.
+TEST_F(ChatTest, ChatOrShellFromThePausePromptKeepsItsLinesApart) {
+    const char* old = std::getenv("SHELL");
+    const std::string saved = old ? old : "";
+    setenv("SHELL", "/bin/true", 1);
+    struct Case {
+        std::string name, hotKey;
+        std::vector<std::string> keys;  // one per wait, after the hot key
+    };
+    const std::vector<Case> cases = {
+        {"chat", key(keys::kF10), {"h", "\r", "y", "\r", "\x1b", "\r", "\r"}},
+        {"shell", key(keys::kF5), {"\r", "\r"}},
+    };
+    for (const auto& c : cases) {
+        resetProgramState();
+        SetUp();
+        door.keyboardTimeoutSeconds = 1000;
+        output.cursorRow = 10;
+        ts.line.take();
+        ts.console.keys = {c.hotKey};
+        std::size_t step = 0;
+        ts.clock.onWait = [&](std::int64_t) {
+            if (step >= c.keys.size()) return false;
+            // What follows the last return is the pause prompt taken up again.
+            if (step + 1 == c.keys.size()) ts.line.take();
+            ts.console.keys.push_back(c.keys[step++]);
+            return true;
+        };
+        pausePrompt();
+        EXPECT_EQ(step, c.keys.size()) << c.name;
+        EXPECT_EQ(ts.line.sent.find("\r\n"), std::string::npos) << c.name << ": " << ts.line.sent;
+        EXPECT_EQ(door.skipInputNewline, 0) << c.name;
+        EXPECT_EQ(output.cursorRow, 10) << c.name;
+    }
+    if (old) setenv("SHELL", saved.c_str(), 1); else unsetenv("SHELL");
+}
+
+TEST_F(ChatTest, ChatFromThePausePromptStartsEachLineOnANewRow) {
+    door.keyboardTimeoutSeconds = 1000;
+    ts.console.keys = {key(keys::kF10)};
+    const std::vector<std::string> script = {"h", "\r", "y", "\r", "\x1b", "\r", "\r"};
+    std::size_t step = 0;
+    ts.clock.onWait = [&](std::int64_t) {
+        if (step >= script.size()) return false;
+        ts.console.keys.push_back(script[step++]);
+        return true;
+    };
+    pausePrompt();
+    // The chat starts typing on row 3; the second line goes to row 4.
+    EXPECT_NE(ts.line.sent.find("\x1b[3;1f\x1b[1;32;40mh"), std::string::npos) << ts.line.sent;
+    EXPECT_NE(ts.line.sent.find("\x1b[4;1f\x1b[1;32;40my"), std::string::npos) << ts.line.sent;
+}
+
 // ---- pause prompt -----------------------------------------------------------------
 
 using PauseTest = DoorFixture;

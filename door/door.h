@@ -8,13 +8,14 @@
 #include "display/display.h"
 #include "dropfiles/session.h"
 
-// Positions (location codes) under which the door's own failures reach the
-// error report.
-inline constexpr int kPosConfigFile = 210;    // reading the configuration file
-inline constexpr int kPosLineOpen = 280;      // opening the caller's line
-inline constexpr int kPosLineReset = 285;     // the idle port reset
-inline constexpr int kPosSysopShell = 240;    // starting the sysop shell
-inline constexpr int kPosErrorLog = 270;      // the exit's line in TULVEX.ERR
+// Positions under which the door's own failures reach the error report.
+// Only the drop-file readers and writers have location codes of their own;
+// every other failing step reports position 0.
+inline constexpr int kPosConfigFile = 0;    // reading the configuration file
+inline constexpr int kPosLineOpen = 0;      // opening the caller's line
+inline constexpr int kPosLineReset = 0;     // the idle port reset
+inline constexpr int kPosSysopShell = 0;    // starting the sysop shell
+inline constexpr int kPosErrorLog = 0;      // the exit's line in TULVEX.ERR
 
 // ---- Start-up and configuration ----------------------------------------------
 // Takes the command line from `door.commandLine` (main joins argv by blanks).

@@ -115,8 +115,9 @@ TEST_F(StartUpTest, MissingOrShortConfigurationFileIsReported) {
     door.commandLine = "SHORT.CFG";
     EXPECT_NE(runToEnd([] { doorStartUp(); }), -1);
     const std::string log = logText();
-    EXPECT_NE(log.find("ERROR #  53  in Line 210 "), std::string::npos) << log;
-    EXPECT_NE(log.find("ERROR #  62  in Line 210 "), std::string::npos) << log;
+    // The configuration file has no location code of its own: position 0.
+    EXPECT_NE(log.find("ERROR #  53  in Line 0  ON "), std::string::npos) << log;
+    EXPECT_NE(log.find("ERROR #  62  in Line 0  ON "), std::string::npos) << log;
 }
 
 // A remote DOOR.SYS session on COM1 at 2400 with 45 minutes.

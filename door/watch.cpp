@@ -42,7 +42,10 @@ void resetPort() {
     delaySeconds(2);
     const int code = platform.line ? platform.line->reset() : 0;
     if (door.useFossil == 1) {
-        door.fossilStatus = static_cast<i16>(code == 0 && platform.line ? 6484 : 0);
+        // The driver is there as long as the line is; a line that failed
+        // because the caller hung up is a lost carrier, not a missing driver.
+        const bool driver = platform.line && (code == 0 || serialNoCarrier());
+        door.fossilStatus = static_cast<i16>(driver ? 6484 : 0);
         if (door.fossilStatus != 6484) {
             clearScreen(0);
             colourPrint("Fossil driver not initialized!", 12, 0, 1, 0, 10, 0, 1, 1, 0, 0);

@@ -119,17 +119,41 @@ TEST_F(WatchTest, PortIsResetOnlyInTheTwoIdleWindowsOfARemoteSession) {
 }
 
 TEST_F(WatchTest, PortResetThatFindsTheCarrierGoneEndsInCarrierLoss) {
-    struct DroppingLine : MemoryLine {
-        int reset() override {
-            carrier = false;
-            return 57;
-        }
+    // In both modes: a FOSSIL session whose caller hung up has lost its
+    // carrier, it does not lack a driver.
+    for (i16 fossil : {0, 1}) {
+        resetProgramState();
+        SetUp();
+        ts.screen().reset();
+        door.useFossil = fossil;
+        struct DroppingLine : MemoryLine {
+            int reset() override {
+                carrier = false;
+                return 57;
+            }
+        } line;
+        line.opened = true;
+        platform.line = &line;
+        i32 last = sessionSecond() - 52;
+        EXPECT_EQ(runToEnd([&] { checkTimeLimits(last); }), 0);
+        EXPECT_NE(screenText().find("Carrier lost ..."), std::string::npos) << fossil;
+        EXPECT_EQ(screenText().find("Fossil driver"), std::string::npos) << fossil;
+        EXPECT_EQ(line.sent.find("Thank you"), std::string::npos) << fossil;
+        platform.line = &ts.line;
+    }
+}
+
+TEST_F(WatchTest, PortResetInFossilModeWithoutAUsableLineSaysSo) {
+    struct BrokenLine : MemoryLine {
+        int reset() override { return 57; }  // the carrier is still there
     } line;
     line.opened = true;
     platform.line = &line;
+    door.useFossil = 1;
     i32 last = sessionSecond() - 52;
     EXPECT_EQ(runToEnd([&] { checkTimeLimits(last); }), 0);
-    EXPECT_NE(screenText().find("Carrier lost ..."), std::string::npos);
+    EXPECT_NE(ts.screen().rowText(10).find("Fossil driver not initialized!"), std::string::npos);
+    EXPECT_NE(line.sent.find("Thank you for using "), std::string::npos);
     platform.line = &ts.line;
 }
 
