@@ -184,11 +184,15 @@ void loadTopTen(TopTenList& list) {
     list = TopTenList{};
     const std::string name = topTenDataFileName();
     std::string path = files::resolve(name);
-    if (files::exists(path)) {
-        auto length = files::size(path);
-        if (length && *length < 10) removeOrFail(path);
+    // A data file that is there but cannot be read (another node's user
+    // owns it) is a failure of the read below, not a missing list: writing a
+    // fresh list over it would throw away everyone's standing.
+    auto length = files::size(path);
+    if (length && *length < 10) {
+        removeOrFail(path);
+        length.reset();
     }
-    if (!files::exists(path)) {
+    if (!length) {
         std::string fresh = door.bulletinBaseName + ".BLT" + kCrLf;
         for (int k = 1; k <= kEntries; ++k) fresh += std::string("0,NO NAME") + kCrLf;
         writeFileOrFail(name, fresh);

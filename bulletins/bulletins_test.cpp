@@ -2,6 +2,9 @@
 #include "bulletins/bulletins.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -195,6 +198,33 @@ TEST_F(TopTenTest, ADataFileWithTooFewLinesIsAFailure) {
     } catch (const ProgramEnd&) {
     }
     EXPECT_NE(readFile("TULVEX.ERR").find(" 62 "), std::string::npos);
+}
+
+TEST_F(TopTenTest, AListThatCannotBeReadIsReportedNotReplaced) {
+    score("ANN", 300);
+    const std::string before = readFile("Gorvant.BUL");
+    // The data file belongs to another node's user and cannot be read here.
+    ASSERT_EQ(chmod("Gorvant.BUL", 0200), 0);
+    ASSERT_EQ(chmod(".", 0777), 0);
+    ASSERT_EQ(chmod("gorvant.lck", 0666), 0);  // the lock file stays open to every node
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        try {
+            score("BOB", 500);
+        } catch (const ProgramEnd&) {
+            _exit(3);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << "the unreadable list was not reported";
+    chmod("Gorvant.BUL", 0644);
+    EXPECT_EQ(readFile("Gorvant.BUL"), before);
+    EXPECT_NE(readFile("TULVEX.ERR").find(" 70 "), std::string::npos);
 }
 
 namespace {
