@@ -284,3 +284,25 @@ TEST_F(OfferTest, NoPublishedListGetsTheApologyNotAnErrorReport) {
     EXPECT_NE(session_.line.take().find("Sorry, couldn't find the Top Ten List!"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("TULVEX.ERR"));
 }
+
+TEST_F(OfferTest, TheListIsShownFromTheTopInTheColoursOfItsLines) {
+    score("MARY SMITH", 120);
+    keys = {"\r", "\r"};  // the question, then the pause after the list
+    std::vector<int> colours;
+    std::string firstRow;
+    auto typeKeys = session_.clock.onWait;
+    session_.clock.onWait = [&](std::int64_t now) {
+        if (keys.size() == 1) {  // the list is on the screen, the pause waits
+            firstRow = session_.screen().rowText(1);
+            for (int row = 1; row <= 14; ++row) {
+                const std::string text = session_.screen().rowText(row);
+                const auto column = static_cast<int>(text.find_first_not_of(' ')) + 1;
+                colours.push_back(session_.screen().cell(row, column).attr);
+            }
+        }
+        return typeKeys(now);
+    };
+    offerTopTen("Y");
+    EXPECT_EQ(firstRow.substr(0, 51), std::string(29, ' ') + "Gorvant Top Ten Scores");
+    EXPECT_EQ(colours, (std::vector<int>{15, 10, 14, 12, 11, 11, 11, 11, 11, 11, 11, 11, 11, 14}));
+}

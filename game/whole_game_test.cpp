@@ -53,6 +53,8 @@ struct WholeGame : ::testing::Test {
     int promptsUnderLock = 0;  // prompts met while a directory lock was held
     std::vector<Snapshot> snapshots;
     std::function<void()> atFirstQuestion;
+    std::function<void()> atPause;      // runs at every pause prompt
+    std::vector<int> pausesAtQuestion;  // pause prompts met before each answer prompt
 
     void SetUp() override {
         std::string triv;
@@ -116,11 +118,13 @@ struct WholeGame : ::testing::Test {
         std::string key;
         switch (kind) {
             case 0:
+                if (atPause) atPause();
                 ++pausePrompts;
                 key = "\r";
                 break;
             case 1: {
                 if (snapshots.empty() && atFirstQuestion) atFirstQuestion();
+                pausesAtQuestion.push_back(pausePrompts);
                 char step = planAt < plan.size() ? plan[planAt++] : 'R';
                 const std::string& answer = game.answerText[static_cast<std::size_t>(game.questionIndex)];
                 if (step == 'R' || step == 'W') {
@@ -275,6 +279,52 @@ TEST_F(WholeGame, TouchdownsByBothSidesAndTheSettlement21To7) {
     EXPECT_EQ(promptsUnderLock, 0);
 }
 
+TEST_F(WholeGame, EachStepOfAPlayEndsWithAPauseAndTheYardLineCountsFromTheNearerGoal) {
+    // Caller first, drive from 30; gains 30, 10, 20 and 10 reach 60, 70, 90
+    // and a touchdown; a wrong answer then gives Puter a drive from 10.
+    randoms = {0.0, 0.5, 0.0, 0.5, 0.0, 0.0, 0.0, 0.2};
+    plan = "RRRRWQ";
+    std::vector<std::string> yardLines, touchdownRows;
+    atPause = [&] {
+        const std::string row18 = s.screen().rowText(18);
+        if (row18.substr(32, 15) == "Ball is on the ") yardLines.push_back(row18.substr(49, 3));
+        if (row18.find("Touchdown") != std::string::npos) touchdownRows.push_back(row18);
+    };
+    EXPECT_EQ(play(), 0);
+    EXPECT_EQ(yardLines, (std::vector<std::string>{" 30", " 40", " 30", " 10", " 10"}));
+    ASSERT_EQ(touchdownRows.size(), 1u);
+    EXPECT_EQ(touchdownRows[0].substr(14, 13), "**Touchdown**");
+    EXPECT_EQ(touchdownRows[0].substr(32, 24), "That's a big 7 points!  ");
+    EXPECT_EQ(touchdownRows[0].substr(59, 13), "**Touchdown**");
+    // Two pauses between questions on every path: an advance (after the play,
+    // after the new position), a touchdown (after the play, after the texts;
+    // no between-plays pause) and a change of possession (before and after
+    // the new drive's texts).
+    ASSERT_EQ(pausesAtQuestion.size(), 6u);
+    for (std::size_t k = 1; k < pausesAtQuestion.size(); ++k)
+        EXPECT_EQ(pausesAtQuestion[k] - pausesAtQuestion[k - 1], 2) << "before question " << k + 1;
+}
+
+TEST_F(WholeGame, AnswerKeysAreJudgedAgainstTheStoredAnswerAndOtherKeysAskAgain) {
+    std::string triv = "\"Question 1, true or not?\",True\r\n";  // never equals a key
+    for (int i = 2; i <= 100; ++i) triv += "\"Question " + std::to_string(i) + "\"," + (i % 2 ? "T" : "f") + "\r\n";
+    writeFile("Triv1.dat", triv);
+    plan = "x1 \rtfq";  // four keys that ask again, then lower-case t, f and q
+    EXPECT_EQ(play(), 0);
+    const std::string sent = s.line.sent;
+    auto count = [&](const std::string& text) {
+        int n = 0;
+        for (std::size_t at = sent.find(text); at != std::string::npos; at = sent.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Answer T/F/Q ?"), 7);
+    EXPECT_EQ(count("Question 1, true or not?"), 1);  // not shown again on a re-prompt
+    EXPECT_EQ(count("Wrong"), 1);                     // "t" against "True"
+    EXPECT_EQ(count("Right"), 1);                     // "f" against "f", Puter's ball won back
+    EXPECT_EQ(game.possession, 1);
+    EXPECT_EQ(readFile("Nextques.dat"), "3\r\n");  // re-prompts do not move the rotation
+}
+
 TEST_F(WholeGame, TiesAndLossesEarnTen) {
     struct Case {
         const char* plan;
@@ -354,6 +404,42 @@ TEST_F(WholeGame, QuitAtTheFirstQuestionKeepsMoneyAndLocksTheDay) {
     EXPECT_EQ(ledger(), ledgerBefore);
     EXPECT_EQ(readFile("Nextques.dat"), "1\r\n");
     EXPECT_EQ(topTenOffers, 1);
+}
+
+TEST_F(WholeGame, WelcomeAndRefusalScreensInTheirPlacesAndColours) {
+    writeFile("money.dat", record("JOHN DOE", 300, kToday) + kSentinel);
+    struct Seen {
+        std::string text;
+        int attribute;
+    };
+    std::vector<std::vector<Seen>> atPauses;
+    atPause = [&] {
+        auto at = [&](int row, int column, std::size_t length) {
+            return Seen{s.screen().rowText(row).substr(static_cast<std::size_t>(column - 1), length),
+                        s.screen().cell(row, column).attr};
+        };
+        atPauses.push_back({at(5, 22, 25), at(7, 29, 8), at(10, 22, 31), at(12, 29, 10), at(10, 15, 48)});
+    };
+    EXPECT_EQ(play(), 0);
+    ASSERT_GE(atPauses.size(), 3u);  // title, welcome, refusal
+    const std::vector<Seen>& welcome = atPauses[1];
+    EXPECT_EQ(welcome[0].text, "Welcome to Gorvant Trivia");
+    EXPECT_EQ(welcome[0].attribute, 13);
+    EXPECT_EQ(welcome[1].text, "JOHN DOE");
+    EXPECT_EQ(welcome[1].attribute, 14);
+    EXPECT_EQ(welcome[2].text, "The Last BBS Bowl was Won by...");
+    EXPECT_EQ(welcome[2].attribute, 10);
+    EXPECT_EQ(welcome[3].text, "LAST CHAMP");
+    EXPECT_EQ(welcome[3].attribute, 11);
+    const Seen& refusal = atPauses[2][4];
+    EXPECT_EQ(refusal.text, "You can Only play Once a Day..see you tomorrow!!");
+    EXPECT_EQ(refusal.attribute, 1 * 16 + 13);
+    // The caller's bell rings with it, and no line break follows.
+    const std::size_t at = s.line.sent.find("see you tomorrow!!");
+    ASSERT_NE(at, std::string::npos);
+    const std::string after = s.line.sent.substr(at, 24);  // the text, a colour reset, the bell
+    EXPECT_NE(after.find('\a'), std::string::npos);
+    EXPECT_EQ(after.find("\r\n"), std::string::npos);
 }
 
 TEST_F(WholeGame, AnotherDateOfTheSameDayIsNotLocked) {
