@@ -156,10 +156,9 @@ def bench_startup(results, runs=20):
         folder.cleanup()
 
 
-def bench_end_of_game(results):
-    folder = DoorFolder()
+def one_end_of_game(folder, node):
+    c = at_answer_prompt(folder, node, line="pipe")
     try:
-        c = at_answer_prompt(folder, 1, line="pipe")
         t0 = time.monotonic()
         c.send("Q")
         c.wait_for(lambda: "Would you like to see the Top Ten List?" in c.text(), what="top-ten offer")
@@ -168,17 +167,27 @@ def bench_end_of_game(results):
         t2 = time.monotonic()
         c.send("N")
         c.wait_exit(10)
-        t3 = c.ended_at
-        results["end_door_ms"] = ((t1 - t0) + (t3 - t2)) * 1000
-        total = 0
-        for name in ("money.dat", "Nextques.dat", "Nextnew.dat", "Gorvant.BUL", "Gorvant.BLT", "GorvantG.BLT"):
-            data = folder.read(name)
-            total += len(data or b"")
-        total += len(open(os.path.join(folder.node_dir(1), "door.sys"), "rb").read())
-        results["end_bytes"] = total
-        ref = subprocess.run([FSYNC_REF, folder.path, str(total), "15"], capture_output=True, text=True)
-        results["end_ref_ms"] = float(ref.stdout.strip()) / 1000
+        return ((t1 - t0) + (c.ended_at - t2)) * 1000
+    finally:
         c.close()
+
+
+def bench_end_of_game(results, rounds=5):
+    # door and reference alternate, so that both meet the same disk weather
+    folder = DoorFolder()
+    try:
+        door_ms, ref_ms = [], []
+        for i in range(rounds):
+            door_ms.append(one_end_of_game(folder, i + 1))
+            total = 0
+            for name in ("money.dat", "Nextques.dat", "Nextnew.dat", "Gorvant.BUL", "Gorvant.BLT", "GorvantG.BLT"):
+                total += len(folder.read(name) or b"")
+            total += len(open(os.path.join(folder.node_dir(i + 1), "door.sys"), "rb").read())
+            ref = subprocess.run([FSYNC_REF, folder.path, str(total), "5"], capture_output=True, text=True)
+            ref_ms.append(float(ref.stdout.strip()) / 1000)
+        results["end_door_ms"] = statistics.median(door_ms)
+        results["end_ref_ms"] = statistics.median(ref_ms)
+        results["end_bytes"] = total
     finally:
         folder.cleanup()
 
@@ -237,7 +246,7 @@ def main():
         lines.append(f"| peak resident memory, question bank loaded | {r['rss_kb'] / 1024:.2f} MB | - | 8 MB | {verdict(r['rss_kb'] <= 8192)} |")
     if "end_door_ms" in r:
         ratio = r["end_door_ms"] / r["end_ref_ms"]
-        lines.append(f"| end of game, last keys to exit, {r['end_bytes']} bytes (ms) | {r['end_door_ms']:.2f} ({ratio:.1f}x) | "
+        lines.append(f"| end of game, last keys to exit, {r['end_bytes']} bytes (ms, median of 5) | {r['end_door_ms']:.2f} ({ratio:.1f}x) | "
                      f"one write+fsync+rename+fsync dir {r['end_ref_ms']:.2f} | 5x | {verdict(ratio <= 5)} |")
     errs = [f"- {k}: {v}" for k, v in r.items() if k.startswith("error_") or k == "idle_many_errors"]
     if errs:
