@@ -215,6 +215,13 @@ TEST_F(PauseTest, PlainPromptContinuesOnTheSameLine) {
     EXPECT_EQ(output.cursorColumn, 55);
 }
 
+TEST_F(PauseTest, BackspaceOverUnseenLettersLeavesThePromptAlone) {
+    ts.line.type("ab\b\b\b\r");
+    pausePrompt();
+    EXPECT_EQ(door.inputText, "");
+    EXPECT_EQ(ts.line.sent.find('\b'), std::string::npos) << "nothing of the prompt is erased";
+}
+
 TEST_F(PauseTest, PromptIgnoresLettersPastTheEightiethWithABell) {
     ts.line.type(std::string(82, 'x') + "\r");
     pausePrompt();

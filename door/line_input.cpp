@@ -171,6 +171,8 @@ void lineInput(int maxLength, i32 timeout, int echoForeground, int echoBackgroun
         const int r = firstByte(remote), l = firstByte(local);
         if (r == 8 || l == 8) {
             if (!door.inputText.empty()) {
+                // Only an echoed character has a cell to erase; without echo
+                // the cell to the left belongs to the prompt.
                 if (echo == 1) {
                     if (session.screenDisplay == -1) {
                         const CellPosition cell = eraseLeft();
