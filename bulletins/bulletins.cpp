@@ -6,6 +6,7 @@
 // takes it), never while the caller is asked something.
 #include "bulletins/bulletins.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -171,7 +172,9 @@ TopTenFiles buildTopTenFiles(const TopTenList& list, const std::string& date, co
 
         const std::string colour = esc(k == 1 ? "[1;31;40m" : "[1;36;40m");
         const long forward = k < 10 ? 11 : 10;
-        const long gap = (k < 10 ? 49 : 50) - static_cast<long>(text.size());
+        // A name too long for the score's column must not make a negative
+        // (garbage) cursor move: the score then follows after one blank.
+        const long gap = std::max(1L, (k < 10 ? 49 : 50) - static_cast<long>(text.size()));
         out.ansi += colour + cursorForward(forward) + text + colour + cursorForward(gap) +
                     scoreField(score) + kCrLf;
     }

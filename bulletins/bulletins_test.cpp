@@ -306,3 +306,10 @@ TEST_F(OfferTest, TheListIsShownFromTheTopInTheColoursOfItsLines) {
     EXPECT_EQ(firstRow.substr(0, 51), std::string(29, ' ') + "Gorvant Top Ten Scores");
     EXPECT_EQ(colours, (std::vector<int>{15, 10, 14, 12, 11, 11, 11, 11, 11, 11, 11, 11, 11, 14}));
 }
+
+TEST_F(TopTenTest, AVeryLongNameNeverMakesANegativeCursorMove) {
+    score(std::string(60, 'A'), 500);
+    const std::string ansi = readFile("GorvantG.BLT");
+    EXPECT_EQ(ansi.find("[-"), std::string::npos);
+    EXPECT_NE(ansi.find(std::string(59, 'a') + "\x1b[1;31;40m\x1b[1C"), std::string::npos);
+}
