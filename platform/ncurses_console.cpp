@@ -5,6 +5,7 @@
 #define NCURSES_WIDECHAR 1
 #endif
 #include <ncursesw/curses.h>
+#include <poll.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 
 #include "platform/console.h"
 #include "platform/keys.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -78,7 +80,7 @@ public:
     }
 
     bool present() const override { return true; }
-    int waitFd() const override { return STDIN_FILENO; }
+    int waitFd() const override { return gone_ ? -1 : STDIN_FILENO; }
 
     void show(const ScreenModel& model) override {
         if (suspended_) return;
@@ -227,7 +229,10 @@ private:
             }
             if (ch >= 0 && ch <= 255) bytes.push_back(static_cast<char>(ch));
         }
-        if (!bytes.empty()) {
+        if (bytes.empty()) {
+            noticeTerminalGone();
+        } else {
+            idleReady_ = 0;
             decoder_.feed(bytes, out);
             if (decoder_.pending()) pendingSinceMs_ = monotonicMs();  // held from the last byte on
         }
@@ -235,7 +240,26 @@ private:
         for (auto& k : out) keys_.push_back(std::move(k));
     }
 
+    // The sysop's terminal can go away without a SIGHUP (its input at end of
+    // file, or an error): its descriptor then polls ready for ever with
+    // nothing to read. Seen on three passes in a row, the console stops
+    // offering it for waits, so the door never spins; in a local session,
+    // where the sysop is the caller, that is a hang-up.
+    void noticeTerminalGone() {
+        if (gone_) return;
+        struct pollfd p {STDIN_FILENO, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0 || p.revents == 0) {
+            idleReady_ = 0;
+            return;
+        }
+        if (++idleReady_ < 3) return;
+        gone_ = true;
+        if (platform.line == nullptr) hangupSignalled = 1;
+    }
+
     SCREEN* screen_;
+    bool gone_ = false;
+    int idleReady_ = 0;
     KeyDecoder decoder_;
     std::deque<std::string> keys_;
     long pendingSinceMs_ = 0;
