@@ -28,6 +28,11 @@ def proc_cpu(pid):
     return (int(f[11]) + int(f[12])) / TICK  # utime, stime
 
 
+def proc_run_ns(pid):
+    """Time on a CPU in nanoseconds (scheduler statistics, exact)."""
+    return int(open(f"/proc/{pid}/schedstat").read().split()[0])
+
+
 def proc_status(pid, key):
     for line in open(f"/proc/{pid}/status"):
         if line.startswith(key + ":"):
@@ -50,10 +55,17 @@ def bench_idle(results):
         c = at_answer_prompt(folder, 1)
         pid = c.proc.pid
         cpu0, vcs0, t0 = proc_cpu(pid), proc_status(pid, "voluntary_ctxt_switches"), time.monotonic()
-        time.sleep(IDLE_SECONDS)
+        per_second = []
+        while time.monotonic() - t0 < IDLE_SECONDS:
+            n0 = proc_run_ns(pid)
+            time.sleep(1)
+            per_second.append((proc_run_ns(pid) - n0) / 1e6)
         cpu1, vcs1, t1 = proc_cpu(pid), proc_status(pid, "voluntary_ctxt_switches"), time.monotonic()
         secs = t1 - t0
         results["idle_one_cpu_pct"] = (cpu1 - cpu0) / secs * 100
+        results["idle_one_run_pct"] = sum(per_second) / 1000 / secs * 100
+        results["idle_one_median_ms"] = statistics.median(per_second)
+        results["idle_one_max_ms"] = max(per_second)
         results["idle_one_vcs_per_s"] = (vcs1 - vcs0) / secs
         c.close()
 
@@ -76,10 +88,14 @@ def bench_idle(results):
         results["idle_many_doors"] = len(live)
         time.sleep(2)
         cpu0 = sum(proc_cpu(c.proc.pid) for c in live)
+        run0 = sum(proc_run_ns(c.proc.pid) for c in live)
         t0 = time.monotonic()
         time.sleep(IDLE_SECONDS)
         cpu1 = sum(proc_cpu(c.proc.pid) for c in live)
-        results["idle_many_cpu_pct"] = (cpu1 - cpu0) / (time.monotonic() - t0) * 100
+        run1 = sum(proc_run_ns(c.proc.pid) for c in live)
+        secs = time.monotonic() - t0
+        results["idle_many_cpu_pct"] = (cpu1 - cpu0) / secs * 100
+        results["idle_many_run_pct"] = (run1 - run0) / 1e9 / secs * 100
         for c in callers:
             if c:
                 c.close()
@@ -226,7 +242,9 @@ def main():
              "| benchmark | measured | reference | limit | result |", "|---|---|---|---|---|"]
     if "idle_one_cpu_pct" in r:
         lines.append(f"| idle, one door at the answer prompt ({IDLE_SECONDS:.0f} s) | "
-                     f"{r['idle_one_cpu_pct']:.3f}% of a core, {r['idle_one_vcs_per_s']:.2f} voluntary switches/s | - | "
+                     f"{r['idle_one_cpu_pct']:.3f}% of a core by /proc stat (schedstat {r['idle_one_run_pct']:.3f}%; a second's CPU median "
+                     f"{r['idle_one_median_ms']:.2f} ms, max {r['idle_one_max_ms']:.1f} ms), "
+                     f"{r['idle_one_vcs_per_s']:.2f} voluntary switches/s | - | "
                      f"0.1%, 2/s | {verdict(r['idle_one_cpu_pct'] <= 0.1 and r['idle_one_vcs_per_s'] <= 2)} |")
     if "idle_many_cpu_pct" in r:
         lines.append(f"| idle, {r['idle_many_doors']} doors at once | {r['idle_many_cpu_pct']:.3f}% of a core in all | - | "
@@ -251,6 +269,10 @@ def main():
     errs = [f"- {k}: {v}" for k, v in r.items() if k.startswith("error_") or k == "idle_many_errors"]
     if errs:
         lines += ["", "Errors:", *errs]
+    if r.get("idle_one_max_ms", 0) > 10 * max(r.get("idle_one_median_ms", 0), 0.1):
+        lines += ["", "The idle door's CPU comes in rare bursts (see the largest second against the median): "
+                  "most seconds cost the median, a few cost far more. Whether those bursts are the door's "
+                  "own work or time the loaded virtual machine charged to it is not settled by this run."]
     for line in ("pipe", "pty"):
         f = r.get(f"lat_ref_{line}")
         if f and f["max"] > 10:

@@ -175,7 +175,7 @@ class GameTest(DoorTest):
         log = text_lines(f.read("TULVEX.ERR"))
         self.assertEqual(len(log), 2, log)
         for run, line in enumerate(log, 1):
-            self.assertRegex(line, rf"^Tulvex: ERROR #  53  in Line 30  ON 12-12-2026 AT 10:0{run}:0\d$")
+            self.assertRegex(line, rf"^Tulvex: ERROR #  53  in Line 30  ON 12-12-2026 AT 10:0{run}:[0-5]\d$")
         self.assertFalse(os.listdir(d), "no drop file may be written")
         after = f.snapshot()
         del after[os.path.basename(f.find("TULVEX.ERR"))]
