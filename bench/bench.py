@@ -178,8 +178,9 @@ def one_end_of_game(folder, node):
         t0 = time.monotonic()
         c.send("Q")
         c.wait_for(lambda: "Would you like to see the Top Ten List?" in c.text(), what="top-ten offer")
-        t1 = time.monotonic()
         time.sleep(0.3)
+        with c.lock:
+            t1 = c.last_output  # when the offer arrived, not when it was noticed
         t2 = time.monotonic()
         c.send("N")
         c.wait_exit(10)
@@ -247,7 +248,7 @@ def main():
                      f"{r['idle_one_vcs_per_s']:.2f} voluntary switches/s | - | "
                      f"0.1%, 2/s | {verdict(r['idle_one_cpu_pct'] <= 0.1 and r['idle_one_vcs_per_s'] <= 2)} |")
     if "idle_many_cpu_pct" in r:
-        lines.append(f"| idle, {r['idle_many_doors']} doors at once | {r['idle_many_cpu_pct']:.3f}% of a core in all | - | "
+        lines.append(f"| idle, {r['idle_many_doors']} doors at once | {r['idle_many_cpu_pct']:.3f}% of a core in all (schedstat {r.get('idle_many_run_pct', 0):.3f}%) | - | "
                      f"1% ({IDLE_DOORS} doors) | {verdict(r['idle_many_cpu_pct'] <= 1 and r['idle_many_doors'] == IDLE_DOORS)} |")
     for line in ("pipe", "pty"):
         d, f = r.get(f"lat_door_{line}"), r.get(f"lat_ref_{line}")
