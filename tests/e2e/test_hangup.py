@@ -11,8 +11,9 @@ from dropfixtures import door_sys_lines
 
 
 def proc_cpu(pid):
-    f = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
-    return (int(f[11]) + int(f[12])) / os.sysconf("SC_CLK_TCK")
+    """CPU time so far, exact (the scheduler's statistics; /proc/PID/stat
+    counts in 10 ms ticks, too coarse for a 20 ms budget)."""
+    return int(open(f"/proc/{pid}/schedstat").read().split()[0]) / 1e9
 
 
 class HangUpTest(DoorTest):
