@@ -228,6 +228,8 @@ int StdioLine::open(int& fossilStatus) {
             tcsetattr(out_, TCSANOW, &t);
         }
     }
+    struct stat st {};
+    outIsPipe_ = fstat(out_, &st) == 0 && S_ISFIFO(st.st_mode);
     fossilStatus = 6484;
     return 0;
 }
@@ -272,9 +274,18 @@ int StdioLine::readByte() {
     return buf_[head_++];
 }
 
+// The reader of a pipe that carries the caller's output has gone: the line
+// is dead even while its input side stays open.
+bool StdioLine::outputGone() const {
+    if (!outIsPipe_) return false;
+    struct pollfd p {out_, POLLOUT, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+}
+
 bool StdioLine::noCarrier() {
     if (!opened_) return false;
     if (hangupSignalled) lost_ = true;
+    if (!lost_ && outputGone()) lost_ = true;
     if (!lost_ && head_ == tail_) fill(0);
     if (!lost_ && modemLines_ && !carrierDetected(in_)) lost_ = true;
     return lost_;

@@ -27,6 +27,9 @@ public:
     // A descriptor that becomes readable when a byte arrives or the line
     // hangs up; -1 when there is none.
     virtual int waitFd() const { return -1; }
+    // A second descriptor that wakes a wait when the output side of the line
+    // goes away (a pipe whose reader has closed); -1 when there is none.
+    virtual int outputWaitFd() const { return -1; }
     // Checks that the line is still there (used by the idle port reset).
     // Returns 0 when it is, else an error code.
     virtual int reset() { return 0; }

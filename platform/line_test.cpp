@@ -111,6 +111,25 @@ TEST(PlatformLine, StdioLineOutputGoneIsCarrierLossNotDeath) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST(PlatformLine, StdioLineOutputReaderGoneWhileIdleIsCarrierLoss) {
+    // The caller's side closes only the door's output while the door waits
+    // for a key: the wait wakes and the line reports the carrier lost,
+    // without anything having been sent.
+    Pipe in, out;
+    StdioLine line(in.fd[0], out.fd[1]);
+    int status = 0;
+    line.open(status);
+    EXPECT_FALSE(line.noCarrier());
+    ASSERT_GE(line.outputWaitFd(), 0);
+    out.closeRead();
+    RealClock clock;
+    const std::int64_t start = clock.nowMs();
+    EXPECT_TRUE(clock.waitReadable({line.waitFd(), line.outputWaitFd()}, start + 5000));
+    EXPECT_LT(clock.nowMs() - start, 1000);
+    EXPECT_TRUE(line.noCarrier());
+    line.close();
+}
+
 TEST(PlatformLine, StdioLineRefusesUnusableDescriptors) {
     Pipe p;
     int status = 99;

@@ -23,10 +23,13 @@ public:
     bool noCarrier() override;
     void send(std::string_view bytes) override;
     int waitFd() const override { return opened_ ? in_ : -1; }
+    int outputWaitFd() const override { return opened_ && outIsPipe_ && !lost_ ? out_ : -1; }
     int reset() override;
 
 private:
     bool fill(int timeoutMs);
+    bool outputGone() const;
+    bool outIsPipe_ = false;
     int in_, out_;
     bool opened_ = false;
     bool lost_ = false;

@@ -56,7 +56,10 @@ void waitForActivity(std::int64_t untilMs) {
         if (limit < untilMs) untilMs = limit;
     }
     std::vector<int> fds;
-    if (platform.line) fds.push_back(platform.line->waitFd());
+    if (platform.line) {
+        fds.push_back(platform.line->waitFd());
+        fds.push_back(platform.line->outputWaitFd());
+    }
     if (platform.console) fds.push_back(platform.console->waitFd());
     if (!platform.clock) return;
     platform.clock->waitReadable(fds, untilMs);
