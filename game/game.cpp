@@ -13,6 +13,7 @@
 #include "display/display.h"
 #include "door/door.h"
 #include "platform/clock.h"
+#include "platform/platform.h"
 #include "platform/program_end.h"
 
 GameState game;
@@ -238,11 +239,17 @@ int gorvantMain(int argc, char** argv) {
         door.commandLine = commandLine;
         runGame();
     } catch (const ProgramEnd& end) {
+        closeLocalView();
         return end.exitCode;
     } catch (const std::exception& e) {
-        return reportUnexpected(codeForException(e));
+        const int code = reportUnexpected(codeForException(e));
+        closeLocalView();
+        return code;
     } catch (...) {
-        return reportUnexpected(5);
+        const int code = reportUnexpected(5);
+        closeLocalView();
+        return code;
     }
+    closeLocalView();
     return 0;
 }

@@ -77,6 +77,7 @@ public:
     ~NcursesConsole() override {
         endwin();
         delscreen(screen_);
+        leaveLastLines();
     }
 
     bool present() const override { return true; }
@@ -255,6 +256,43 @@ private:
         if (++idleReady_ < 3) return;
         gone_ = true;
         if (platform.line == nullptr) hangupSignalled = 1;
+    }
+
+    // Leaving the terminal's alternate screen would take the door's last
+    // words ("Returning you to DOS") with it: the rows down to the cursor are
+    // written once more, as plain text, on the terminal's own screen.
+    void leaveLastLines() {
+        if (gone_ || tooSmall_ || cursorRow_ < 1) return;
+        const int last = cursorRow_ < kRows ? cursorRow_ : kRows;
+        int first = 1;
+        std::string out;
+        for (int r = 1; r <= last; ++r) {
+            std::string row;
+            for (int c = 0; c < kCols; ++c) {
+                const unsigned char ch = drawn_[static_cast<std::size_t>((r - 1) * kCols + c)].ch;
+                appendUtf8(row, ch == 0 ? U' ' : cp437ToUnicode(ch));
+            }
+            while (!row.empty() && row.back() == ' ') row.pop_back();
+            if (row.empty() && r == first) {
+                ++first;
+                continue;
+            }
+            out += row + "\n";
+        }
+        if (!out.empty()) [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, out.data(), out.size());
+    }
+
+    static void appendUtf8(std::string& out, char32_t u) {
+        if (u < 0x80) {
+            out.push_back(static_cast<char>(u));
+        } else if (u < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        }
     }
 
     SCREEN* screen_;

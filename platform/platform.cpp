@@ -65,6 +65,12 @@ void waitForActivity(std::int64_t untilMs) {
     platform.clock->waitReadable(fds, untilMs);
 }
 
+void closeLocalView() {
+    refreshLocalView();
+    platform.console = nullptr;
+    platform.ownedConsole.reset();
+}
+
 void installTestPlatform(Clock* clock, CallerLine* line, LocalConsole* console) {
     platform.ownedLine.reset();
     platform.ownedConsole.reset();

@@ -36,6 +36,10 @@ int hangupWakeFd();
 // Shows the local screen model on the sysop's terminal (when there is one).
 void refreshLocalView();
 
+// At the end of the program: shows the last picture and hands the sysop's
+// terminal back (its last lines stay readable there, as on the PC screen).
+void closeLocalView();
+
 // Waits until the caller's line or the local keyboard has something, or the
 // given local time has come. Shows the local screen first.
 void waitForActivity(std::int64_t untilMs);
