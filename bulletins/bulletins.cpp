@@ -221,6 +221,10 @@ void writeTopTen(const TopTenList& list) {
 void recordBestScore(i32 score) {
     files::DirLock lock;
     if (lock.error() != 0) reportError(lock.error(), 0);
+    recordBestScoreLocked(score);
+}
+
+void recordBestScoreLocked(i32 score) {
     TopTenList list;
     loadTopTen(list);
     const std::string caller = bulletinSafeName(session.fullName);

@@ -35,5 +35,7 @@ void loadTopTen(TopTenList& list);
 void writeTopTen(const TopTenList& list);
 // Enters the caller's score (keeping each caller's best) and rewrites the files.
 void recordBestScore(i32 score);
+// The same, for a caller that already holds the directory's lock.
+void recordBestScoreLocked(i32 score);
 // Asks the caller (when ask is "Y") and shows the plain bulletin in colour.
 void offerTopTen(const std::string& ask);

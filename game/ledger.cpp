@@ -129,8 +129,9 @@ void saveStandings() {
         ledger += recordLine(kSentinelName, 0, kSentinelDate);
         writeDataFile("money.dat", ledger);
         writeDataFile("Nextques.dat", numberLine(game.questionIndex));
+        // The top ten in the same turn of the lock: one wait per end of game.
+        recordBestScoreLocked(game.money);
     }
-    recordBestScore(game.money);
     offerTopTen("Y");
     clearScreen(0);
     {
