@@ -35,8 +35,12 @@ class LocalTmuxTest(DoorTest):
         else:
             # the command scripts/play.sh ends with, on the executable under test
             cmd = f"cd {self.folder.path} && env {envs} {GORVANT} GORVANT.CFG LOCAL"
+        # The pane's shell outlives the door, so that the door's last words
+        # stay on the pane (tmux drops what a pane wrote just before its
+        # process ended); the door's exit status goes to a file.
+        self.status_file = os.path.join(self.folder.path, "exit-status")
+        cmd = f"{cmd}; echo $? > {self.status_file}; sleep 600"
         tmux("-f", "/dev/null", "new-session", "-d", "-s", self.session, "-x", "80", "-y", "25", cmd)
-        tmux("set-option", "-t", self.session, "remain-on-exit", "on")
 
     def tearDown(self):
         tmux("kill-session", "-t", self.session, check=False)
@@ -55,7 +59,11 @@ class LocalTmuxTest(DoorTest):
         return (rows[n - 1] if len(rows) >= n else "").ljust(80)
 
     def dead(self):
-        return tmux("display-message", "-p", "-t", self.session, "#{pane_dead}").strip() == "1"
+        return os.path.exists(self.status_file)
+
+    def exit_status(self):
+        with open(self.status_file) as f:
+            return f.read().strip()
 
     def keys(self, *keys):
         tmux("send-keys", "-t", self.session, *keys)
@@ -136,8 +144,7 @@ class LocalTmuxTest(DoorTest):
             while self.screen() == s and time.monotonic() < end and not self.dead():
                 time.sleep(0.05)
         self.assertTrue(self.dead(), "the game did not end")
-        status = tmux("display-message", "-p", "-t", self.session, "#{pane_dead_status}").strip()
-        self.assertEqual(status, "0")
+        self.assertEqual(self.exit_status(), "0")
         self.assertEqual(questions, 16)
         led = self.folder.ledger()
         self.assertEqual(led[0][0], "SysOp")
