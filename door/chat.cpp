@@ -15,11 +15,34 @@
 namespace {
 
 // Puts the cursor back where it stood before the interruption.
-void restoreCursor(i16 row, i16 column) {
-    output.cursorRow = row;
-    output.cursorColumn = column;
-    colourPrint("", 15, 0, 0, 0, output.cursorRow, output.cursorColumn, 0, 0, 0, 0);
-}
+// What the chat and the shell put aside of the input they interrupted: the
+// screen, the cursor, the typed text and its one-shot "no line break" flag
+// (which belongs to the interrupted input, not to the chat's first line).
+struct InterruptedInput {
+    ScreenImage image{};
+    i16 row = 0, column = 0;
+    std::string typed;
+    i16 skipNewline = 0;
+
+    void save() {
+        saveScreen(image, 0, 1);
+        row = output.cursorRow;
+        column = output.cursorColumn;
+        typed = door.inputText;
+        skipNewline = door.skipInputNewline;
+        door.skipInputNewline = 0;
+    }
+
+    // After the pause prompt: the screen repainted and the input taken up again.
+    void resume() const {
+        repaintScreen(image);
+        output.cursorRow = row;
+        output.cursorColumn = column;
+        colourPrint("", 15, 0, 0, 0, output.cursorRow, output.cursorColumn, 0, 0, 0, 0);
+        door.inputText = typed;
+        door.skipInputNewline = skipNewline;
+    }
+};
 
 std::string hoursAndMinutes() { return clockTimeText().substr(0, 5); }
 
@@ -67,14 +90,8 @@ int runShell() {
 void sysopChat() {
     const i16 display = session.screenDisplay;
     session.screenDisplay = -1;
-    ScreenImage image{};
-    saveScreen(image, 0, 1);
-    const i16 row = output.cursorRow, column = output.cursorColumn;
-    const std::string typed = door.inputText;
-    // A chat started from the pause prompt: its one-shot "no line break"
-    // belongs to the interrupted input, not to the chat's first line.
-    const i16 skipNewline = door.skipInputNewline;
-    door.skipInputNewline = 0;
+    InterruptedInput interrupted;
+    interrupted.save();
 
     clearScreen(0);
     colourPrint("Sysop CHAT active at " + hoursAndMinutes(), 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
@@ -107,20 +124,12 @@ void sysopChat() {
         platform.screen.clearTextArea();
     }
     pausePrompt();
-    repaintScreen(image);
-    restoreCursor(row, column);
-    door.inputText = typed;
-    door.skipInputNewline = skipNewline;
+    interrupted.resume();
 }
 
 void sysopShell() {
-    ScreenImage image{};
-    saveScreen(image, 0, 1);
-    const i16 row = output.cursorRow, column = output.cursorColumn;
-    const std::string typed = door.inputText;
-    // As for the chat: the interrupted input keeps its one-shot flag.
-    const i16 skipNewline = door.skipInputNewline;
-    door.skipInputNewline = 0;
+    InterruptedInput interrupted;
+    interrupted.save();
 
     lineBreaks(1);
     colourPrint("Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0, 0);
@@ -141,10 +150,7 @@ void sysopShell() {
     lineBreaks(2);
     colourPrint("I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0, 0);
     pausePrompt();
-    repaintScreen(image);
-    restoreCursor(row, column);
-    door.inputText = typed;
-    door.skipInputNewline = skipNewline;
+    interrupted.resume();
 }
 
 void repaintScreen(const ScreenImage& image) {
