@@ -16,17 +16,6 @@
 #include "tests/support/test_session.h"
 
 namespace {
-std::string readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-void writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-}
-
 std::vector<std::string> crlfLines(const std::string& bytes) {
     std::vector<std::string> lines;
     std::size_t start = 0;

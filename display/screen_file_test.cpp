@@ -5,6 +5,7 @@
 #include "display/display.h"
 #include "display/display_test_support.h"
 #include "door/door.h"
+#include "tests/support/test_session.h"
 
 namespace {
 
@@ -13,10 +14,6 @@ std::string picture(std::size_t length) {
     std::string bytes;
     for (std::size_t i = 0; i < length; ++i) bytes += static_cast<char>('A' + i % 26);
     return bytes;
-}
-
-void writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
 }
 
 TEST(DisplayScreenFile, WholePictureIsSentInPieces) {

@@ -9,9 +9,6 @@
 #include "tests/support/test_session.h"
 
 namespace {
-void writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-}
 }  // namespace
 
 TEST(GameDataValues, ReadAsTheDataFormSays) {

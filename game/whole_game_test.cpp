@@ -16,17 +16,6 @@
 #include "tests/support/test_session.h"
 
 namespace {
-std::string readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-void writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-}
-
 constexpr const char* kSentinel = "\"dummy record\",0,\"11-03-1994\"\r\n";
 constexpr const char* kToday = "12-12-2026";  // TestSession's clock
 

@@ -17,10 +17,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-void writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-}
-std::string readFile(const std::string& name) {
+std::string readAllOf(const std::string& name) {
     std::string out;
     EXPECT_EQ(files::readAll(name, out), 0) << name;
     return out;
@@ -69,7 +66,7 @@ TEST(PlatformFiles, ReadAppendAndErrorCodes) {
     EXPECT_EQ(files::append("nodir/x.err", "a"), files::kPathNotFound);
     EXPECT_EQ(files::append("Tulvex.err", "one\r\n"), 0);
     EXPECT_EQ(files::append("TULVEX.ERR", "two\r\n"), 0);  // the same file, found in another case
-    EXPECT_EQ(readFile("tulvex.err"), "one\r\ntwo\r\n");
+    EXPECT_EQ(readAllOf("tulvex.err"), "one\r\ntwo\r\n");
     EXPECT_TRUE(fs::exists("Tulvex.err"));
     writeFile("plain", "x");
     EXPECT_EQ(files::readAll("plain/sub", out), files::kPathNotFound);
@@ -86,7 +83,7 @@ TEST(PlatformFiles, ReplaceAtomicallyKeepsTheFoundNameAndLeavesNoTemporary) {
     writeFile("MONEY.DAT", "old");
     chmod("MONEY.DAT", 0640);
     EXPECT_EQ(files::replaceAtomically("money.dat", "new contents\r\n"), 0);
-    EXPECT_EQ(readFile("MONEY.DAT"), "new contents\r\n");
+    EXPECT_EQ(readAllOf("MONEY.DAT"), "new contents\r\n");
     EXPECT_FALSE(fs::exists("money.dat") && !fs::equivalent("money.dat", "MONEY.DAT"));
     EXPECT_EQ(entries(tmp.path), 1);
     struct stat st;
@@ -95,7 +92,7 @@ TEST(PlatformFiles, ReplaceAtomicallyKeepsTheFoundNameAndLeavesNoTemporary) {
     // A new file keeps the case it was given.
     EXPECT_EQ(files::replaceAtomically("Nextnew.dat", ""), 0);
     EXPECT_TRUE(fs::exists(tmp.path / "Nextnew.dat"));
-    EXPECT_EQ(readFile("NEXTNEW.DAT"), "");
+    EXPECT_EQ(readAllOf("NEXTNEW.DAT"), "");
     // Failure: the old file stays and no temporary is left.
     EXPECT_EQ(files::replaceAtomically("gone/winner.dat", "x"), files::kPathNotFound);
     fs::create_directory("sub");
@@ -104,7 +101,7 @@ TEST(PlatformFiles, ReplaceAtomicallyKeepsTheFoundNameAndLeavesNoTemporary) {
         chmod("sub", 0500);
         EXPECT_EQ(files::replaceAtomically("sub/WINNER.DAT", "lost"), files::kPermission);
         chmod("sub", 0700);
-        EXPECT_EQ(readFile("sub/winner.dat"), "kept");
+        EXPECT_EQ(readAllOf("sub/winner.dat"), "kept");
         EXPECT_EQ(entries(tmp.path / "sub"), 1);
     }
     // Replacing a directory fails and removes its temporary.

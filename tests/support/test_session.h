@@ -6,6 +6,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "dropfiles/session.h"
@@ -45,3 +47,16 @@ struct TempDir {
         std::filesystem::remove_all(path, ec);
     }
 };
+
+// The whole contents of a file ("" when it cannot be read).
+inline std::string readFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// Creates or replaces a file with exactly these bytes.
+inline void writeFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+}
