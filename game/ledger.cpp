@@ -111,6 +111,7 @@ void saveStandings() {
     {
         files::DirLock lock;
         holdLock(lock);
+        files::DirFlushBatch flushOnce;  // destroyed, and flushed, before the lock goes
         std::vector<LedgerRecord> records = readLedger();
         if (isSentinel(records.back())) records.pop_back();
         std::string ledger;
@@ -152,6 +153,7 @@ void winBowl() {
     {
         files::DirLock lock;
         holdLock(lock);
+        files::DirFlushBatch flushOnce;
         // A new season: the ledger starts again from money1.dat (when the
         // installation has one) and the top-ten files go.
         std::string seasonStart = files::resolve("money1.dat");

@@ -171,6 +171,16 @@ int append(const std::string& name, const std::string& bytes) {
     return err == 0 ? 0 : codeFromErrno(err);
 }
 
+namespace {
+void flushDirectory(const std::string& dir) {
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        fsync(dfd);  // some file systems cannot flush a directory; the rename stands
+        ::close(dfd);
+    }
+}
+}  // namespace
+
 int replaceAtomically(const std::string& name, const std::string& bytes) {
     const std::string target = resolve(name);
     std::string dir, base;
@@ -185,19 +195,35 @@ int replaceAtomically(const std::string& name, const std::string& bytes) {
     if (fd < 0) return codeFromErrno(errno, temp);
     if (hadOld) (void)fchmod(fd, old.st_mode & 07777);  // the new file keeps the old one's mode
     int err = writeAllFd(fd, bytes);
-    if (err == 0 && fsync(fd) != 0 && errno != EINVAL && errno != EROFS) err = errno;
+    if (err == 0 && fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) err = errno;
     if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
     if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
     if (err != 0) {
         ::unlink(temp.c_str());
         return codeFromErrno(err);
     }
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        fsync(dfd);  // some file systems cannot flush a directory; the rename stands
-        ::close(dfd);
+    if (DirFlushBatch::active_) {
+        DirFlushBatch::active_->pending_.insert(dir);
+        return 0;
     }
+    flushDirectory(dir);
     return 0;
+}
+
+DirFlushBatch* DirFlushBatch::active_ = nullptr;
+
+DirFlushBatch::DirFlushBatch() {
+    outer_ = active_;
+    active_ = this;
+}
+
+DirFlushBatch::~DirFlushBatch() {
+    active_ = outer_;
+    if (outer_) {
+        outer_->pending_.insert(pending_.begin(), pending_.end());
+        return;
+    }
+    for (const std::string& dir : pending_) flushDirectory(dir);
 }
 
 bool exists(const std::string& name) {

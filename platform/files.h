@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace files {
@@ -39,6 +40,25 @@ int append(const std::string& name, const std::string& bytes);
 // over the file and flushes the directory. Returns 0 or an error code; on
 // failure the old file is left as it was and no temporary file remains.
 int replaceAtomically(const std::string& name, const std::string& bytes);
+// While one of these lives, replaceAtomically leaves out the flush of the
+// directory after each rename and flushes each directory once at the end:
+// a group of files replaced in one turn of a lock costs one directory flush.
+// Every file's contents are still on disk before its rename, so a crash
+// leaves each file wholly old or wholly new.
+class DirFlushBatch {
+public:
+    DirFlushBatch();
+    ~DirFlushBatch();
+    DirFlushBatch(const DirFlushBatch&) = delete;
+    DirFlushBatch& operator=(const DirFlushBatch&) = delete;
+
+private:
+    friend int replaceAtomically(const std::string&, const std::string&);
+    static DirFlushBatch* active_;
+    DirFlushBatch* outer_ = nullptr;
+    std::set<std::string> pending_;
+};
+
 bool exists(const std::string& name);        // a regular file that can be opened for reading
 bool isDirectory(const std::string& name);
 std::optional<std::int64_t> size(const std::string& name);

@@ -110,6 +110,24 @@ TEST(PlatformFiles, ReplaceAtomicallyKeepsTheFoundNameAndLeavesNoTemporary) {
     EXPECT_EQ(entries(tmp.path), 4);  // MONEY.DAT, Nextnew.dat, sub, adir
 }
 
+TEST(PlatformFiles, ReplacementsInABatchAreInPlaceAtOnce) {
+    // Within a batch each file is replaced at once (a later read in the same
+    // turn of the lock sees it); only the directory flush waits for the end.
+    TempDir tmp;
+    writeFile("money.dat", "old");
+    {
+        files::DirFlushBatch outer;
+        EXPECT_EQ(files::replaceAtomically("money.dat", "one"), 0);
+        EXPECT_EQ(readAllOf("money.dat"), "one");
+        {
+            files::DirFlushBatch inner;
+            EXPECT_EQ(files::replaceAtomically("Nextques.dat", "5\r\n"), 0);
+        }
+        EXPECT_EQ(readAllOf("Nextques.dat"), "5\r\n");
+    }
+    EXPECT_EQ(entries(tmp.path), 2);
+}
+
 TEST(PlatformFiles, DirLockExcludesASecondLocker) {
     TempDir tmp;
     {
