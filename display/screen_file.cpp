@@ -12,6 +12,7 @@
 #include "door/door.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ constexpr std::size_t kPiece = 256;
 // The DOS end-of-file mark: what follows it (a SAUCE record, for example) is
 // not part of the picture.
 constexpr char kEndOfFile = 26;
-
-std::string trimBlanks(const std::string& text) {
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // Q, X or a blank from the caller breaks off a display or ends a wait.
 bool isStopByte(int byte) {

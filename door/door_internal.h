@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dropfiles/session.h"
+#include "platform/text.h"
 
 namespace doorin {
 
@@ -35,8 +36,9 @@ void consoleBell();
 void bigErrorScreen(const std::string& message);
 
 // Left and right blanks removed.
-std::string trim(const std::string& text);
-std::string upper(std::string text);
+// Blanks and tabs off both ends (configuration lines, environment values).
+inline std::string trim(const std::string& text) { return trimBlanks(text, " \t"); }
+inline std::string upper(std::string text) { return upperText(std::move(text)); }
 // The numeric value of a text by the usual decimal rule (0 without digits).
 long numericValue(const std::string& text);
 

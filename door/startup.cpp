@@ -123,20 +123,6 @@ std::string commandLineUpper() {
 
 bool commandLineIsLocal() { return commandLineUpper().find("LOCAL") != std::string::npos; }
 
-std::string trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
-std::string upper(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
-
 long numericValue(const std::string& text) {
     std::size_t at = 0;
     while (at < text.size() && text[at] == ' ') ++at;

@@ -19,11 +19,6 @@ void resetWatchState() {
 }
 const bool registered = (registerStateReset(&resetWatchState), true);
 
-// A number as the log prints it: a minus sign or a blank, the digits, a blank.
-std::string printForm(long value) {
-    return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
-}
-
 // Blanks that centre a text of the given length on 80 columns: half the
 // rest, a half going to the even neighbour.
 std::string centringPad(std::size_t length) {
@@ -171,10 +166,9 @@ void doorExit(std::string exitMode) {
     }
 
     if (pendingCode != 0) {
-        const std::string line = "Tulvex: ERROR # " + printForm(pendingCode) + " AT LINE " + printForm(pendingPosition) +
-                                 " ON " + clockDateText() + " AT " + clockTimeText() + "\r\n";
+        const std::string line = exitErrorLogLine(pendingCode, pendingPosition);
         pendingCode = 0;
-        const int code = files::append(files::resolve("TULVEX.ERR"), line);
+        const int code = appendErrorLog(line);
         if (code != 0) reportError(code, kPosErrorLog);
     }
     if (session.localMode == 0) serialClose();

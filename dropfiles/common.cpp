@@ -33,20 +33,6 @@ std::string joinLines(const std::vector<std::string>& lines) {
     return out;
 }
 
-std::string trim(const std::string& text) {
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    std::size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
-
-std::string upper(const std::string& text) {
-    std::string out = text;
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 std::string left(const std::string& text, std::size_t n) { return text.substr(0, n); }
 
 std::string right(const std::string& text, std::size_t n) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dropfiles/session.h"
+#include "platform/text.h"
 
 namespace dropfile {
 
@@ -41,8 +42,8 @@ std::vector<std::string> splitLines(const std::string& bytes, std::size_t count)
 // The lines, each followed by CR LF.
 std::string joinLines(const std::vector<std::string>& lines);
 
-std::string trim(const std::string& text);  // blanks at both ends
-std::string upper(const std::string& text);
+inline std::string trim(const std::string& text) { return trimBlanks(text); }  // blanks at both ends
+inline std::string upper(const std::string& text) { return upperText(text); }
 std::string left(const std::string& text, std::size_t n);
 std::string right(const std::string& text, std::size_t n);
 // `n` characters from the 1-based position `start` (fewer at the end).

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
+#include "platform/text.h"
 
 GameState game;
 
@@ -28,11 +29,6 @@ void resetGame() {
     engine.seed(std::mt19937::default_seed);
 }
 const bool resetRegistered = (registerStateReset(&resetGame), true);
-
-std::string upperText(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 void show(const std::string& text, int foreground, int background, int row, int column) {
     colourPrint(text, foreground, background, 0, 0, row, column, 1, 0, 0, 0);

@@ -6,15 +6,11 @@
 #include "display/display.h"
 #include "door/door.h"
 #include "game/game.h"
+#include "platform/text.h"
 
 namespace {
 void show(const std::string& text, int foreground, int background, int row, int column) {
     colourPrint(text, foreground, background, 0, 0, row, column, 1, 0, 0, 0);
-}
-
-std::string upperText(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // A number as the game shows it: one leading blank.
