@@ -82,20 +82,6 @@ std::string esc(const std::string& sequence) { return std::string(1, kEsc) + seq
 
 std::string cursorForward(long count) { return esc("[" + std::to_string(count) + "C"); }
 
-std::string readFileOrFail(const std::string& name) {
-    if (trimBlanks(name).empty()) reportError(files::kBadFileName, 0);
-    std::string bytes;
-    int code = files::readAll(files::resolve(name), bytes);
-    if (code != 0) reportError(code, 0);
-    return bytes;
-}
-
-void writeFileOrFail(const std::string& name, const std::string& bytes) {
-    if (trimBlanks(name).empty()) reportError(files::kBadFileName, 0);
-    int code = files::replaceAtomically(files::resolve(name), bytes);
-    if (code != 0) reportError(code, 0);
-}
-
 void removeOrFail(const std::string& path) {
     if (std::remove(path.c_str()) != 0 && errno != ENOENT) reportError(files::codeFromErrno(errno), 0);
 }
@@ -187,9 +173,9 @@ void loadTopTen(TopTenList& list) {
     if (!length) {
         std::string fresh = door.bulletinBaseName + ".BLT" + kCrLf;
         for (int k = 1; k <= kEntries; ++k) fresh += std::string("0,NO NAME") + kCrLf;
-        writeFileOrFail(name, fresh);
+        replaceFileOrReport(name, fresh);
     }
-    std::vector<std::string> lines = splitLines(readFileOrFail(name));
+    std::vector<std::string> lines = splitLines(readFileOrReport(name));
     if (lines.size() < 11) reportError(files::kPastEnd, 0);
     door.bulletinTextFile = lines[0];
     for (std::size_t k = 1; k <= 10; ++k) {
@@ -202,9 +188,9 @@ void loadTopTen(TopTenList& list) {
 
 void writeTopTen(const TopTenList& list) {
     TopTenFiles contents = buildTopTenFiles(list, clockDateText(), clockTimeText().substr(0, 5));
-    writeFileOrFail(topTenDataFileName(), contents.data);
-    writeFileOrFail(door.bulletinTextFile, contents.plain);
-    writeFileOrFail(ansiBulletinName(door.bulletinTextFile), contents.ansi);
+    replaceFileOrReport(topTenDataFileName(), contents.data);
+    replaceFileOrReport(door.bulletinTextFile, contents.plain);
+    replaceFileOrReport(ansiBulletinName(door.bulletinTextFile), contents.ansi);
 }
 
 void recordBestScore(i32 score) {
@@ -269,7 +255,7 @@ void offerTopTen(const std::string& ask) {
             pausePrompt();
             return;
         }
-        std::vector<std::string> lines = splitLines(readFileOrFail(dataName));
+        std::vector<std::string> lines = splitLines(readFileOrReport(dataName));
         if (lines.empty()) reportError(files::kPastEnd, 0);
         door.bulletinTextFile = lines[0];
     }
@@ -283,7 +269,7 @@ void offerTopTen(const std::string& ask) {
         return;
     }
     clearScreen(0);
-    std::vector<std::string> lines = splitLines(readFileOrFail(door.bulletinTextFile));
+    std::vector<std::string> lines = splitLines(readFileOrReport(door.bulletinTextFile));
     if (lines.size() < 14) reportError(files::kPastEnd, 0);
     static constexpr int kColours[14] = {15, 10, 14, 12, 11, 11, 11, 11, 11, 11, 11, 11, 11, 14};
     for (std::size_t k = 0; k < 14; ++k) colourPrint(lines[k], kColours[k], 0, 0, 0, 0, 0, 1, 0, 0, 0);

@@ -35,6 +35,12 @@ void toggleStatusHelp();
 // ---- Error report --------------------------------------------------------------
 // Shows the failure locally, appends a line to TULVEX.ERR and ends the program.
 [[noreturn]] void reportError(int code, int position);
+// A whole file, found whatever the case of its name; a failure goes to the
+// error report with its code (position 0).
+std::string readFileOrReport(const std::string& name);
+// Replaces a file atomically (temporary file, flush, rename); a failure goes
+// to the error report with its code (position 0).
+void replaceFileOrReport(const std::string& name, const std::string& bytes);
 // The message for a code ("Undefined error" for codes not in the table).
 std::string errorMessage(int code);
 // The two lines of TULVEX.ERR (without the line end): the failure report, and

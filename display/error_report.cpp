@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -82,6 +83,20 @@ std::string errorMessage(int code) {
 std::string errorLogLine(int code, int position) {
     return "Tulvex: ERROR # " + printForm(code) + " in Line" + printForm(position) + " ON " +
            clockDateText() + " AT " + clockTimeText();
+}
+
+std::string readFileOrReport(const std::string& name) {
+    if (trimBlanks(name).empty()) reportError(files::kBadFileName, 0);
+    std::string bytes;
+    const int code = files::readAll(files::resolve(name), bytes);
+    if (code != 0) reportError(code, 0);
+    return bytes;
+}
+
+void replaceFileOrReport(const std::string& name, const std::string& bytes) {
+    if (trimBlanks(name).empty()) reportError(files::kBadFileName, 0);
+    const int code = files::replaceAtomically(files::resolve(name), bytes);
+    if (code != 0) reportError(code, 0);
 }
 
 std::string exitErrorLogLine(int code, int position) {

@@ -72,13 +72,5 @@ i32 numberValue(const std::string& value) {
 }
 
 std::vector<std::string> readDataFile(const std::string& name) {
-    std::string bytes;
-    int code = files::readAll(files::resolve(name), bytes);
-    if (code != 0) reportError(code, 0);
-    return parseDataValues(bytes);
-}
-
-void writeDataFile(const std::string& name, const std::string& bytes) {
-    int code = files::replaceAtomically(files::resolve(name), bytes);
-    if (code != 0) reportError(code, 0);
+    return parseDataValues(readFileOrReport(name));
 }

@@ -71,7 +71,6 @@ i32 numberValue(const std::string& value);
 // a failure goes to the error report.
 std::vector<std::string> readDataFile(const std::string& name);
 // Replaces a game data file atomically; a failure goes to the error report.
-void writeDataFile(const std::string& name, const std::string& bytes);
 
 // ---- Question bank ----------------------------------------------------------------------
 enum class Verdict { right, wrong, quit };

@@ -128,8 +128,8 @@ void saveStandings() {
         // still needs a record of their own.
         if (!written) ledger += recordLine(key, game.money, today);
         ledger += recordLine(kSentinelName, 0, kSentinelDate);
-        writeDataFile("money.dat", ledger);
-        writeDataFile("Nextques.dat", numberLine(game.questionIndex));
+        replaceFileOrReport("money.dat", ledger);
+        replaceFileOrReport("Nextques.dat", numberLine(game.questionIndex));
         // The top ten in the same turn of the lock: one wait per end of game.
         recordBestScoreLocked(game.money);
     }
@@ -138,7 +138,7 @@ void saveStandings() {
     {
         files::DirLock lock;
         holdLock(lock);
-        writeDataFile("Nextnew.dat", numberLine(0));
+        replaceFileOrReport("Nextnew.dat", numberLine(0));
     }
     session.ansiGraphics = 0;
     doorExit("Y");
@@ -158,16 +158,13 @@ void winBowl() {
         // installation has one) and the top-ten files go.
         std::string seasonStart = files::resolve("money1.dat");
         if (files::exists(seasonStart)) {
-            std::string bytes;
-            int code = files::readAll(seasonStart, bytes);
-            if (code != 0) reportError(code, 0);
-            writeDataFile("money.dat", bytes);
+            replaceFileOrReport("money.dat", readFileOrReport(seasonStart));
         }
         removeIfPresent("Gorvant.blt");
         removeIfPresent("Gorvant.bul");
         removeIfPresent("Gorvantg.blt");
-        writeDataFile("winner.dat", dataRecord({quotedValue(storedName(game.lastWinner))}));
-        writeDataFile("Nextques.dat", numberLine(game.questionIndex));
+        replaceFileOrReport("winner.dat", dataRecord({quotedValue(storedName(game.lastWinner))}));
+        replaceFileOrReport("Nextques.dat", numberLine(game.questionIndex));
     }
     session.ansiGraphics = 0;
     doorExit("Y");
