@@ -51,6 +51,15 @@ std::string exitErrorLogLine(int code, int position);
 // creating it. Returns 0 or the failure code; reports nothing itself.
 int appendErrorLog(const std::string& line);
 
+// ---- The door's log -------------------------------------------------------------
+inline constexpr const char* kDoorLogName = "gorvant.log";
+// One line of gorvant.log: "yyyy-mm-dd hh:mm:ss node N [caller] text" and a
+// line end; control bytes of the caller's name and the text become '?'.
+std::string doorLogLine(const std::string& text);
+// Appends that line to gorvant.log in the door folder in one write.
+// Returns 0 or the failure code; never reports or ends the program.
+int doorLog(const std::string& text);
+
 // ---- Machine helpers -----------------------------------------------------------
 void delaySeconds(int n);
 int fileExists(const std::string& name);   // -1 yes, 0 no

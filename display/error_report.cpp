@@ -138,5 +138,7 @@ void reportError(int code, int position) {
     // The log has no fallback: when it cannot be written the program ends
     // all the same.
     appendErrorLog(errorLogLine(code, position));
+    doorLog("error " + std::to_string(code) + " at position " + std::to_string(position) + ": " +
+            message);
     endProgram(kFailureExitCode);
 }

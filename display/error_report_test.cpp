@@ -126,3 +126,18 @@ TEST(DisplayErrorReport, ExitFormOfTheLogLine) {
 }
 
 }  // namespace
+
+TEST(DisplayDoorLog, LinesCarryTimeNodeCallerAndNoControlBytes) {
+    TestSession t;
+    TempDir dir;
+    t.clock.set(2026, 12, 12, 21, 5, 3);
+    session.nodeNumber = 2;
+    session.fullName = "Evil\x1b[2J\nName";
+    EXPECT_EQ(doorLog("first"), 0);
+    EXPECT_EQ(report(61, 0), 1);
+    std::string log;
+    files::readAll(files::resolve("gorvant.log"), log);
+    EXPECT_EQ(log,
+              "2026-12-12 21:05:03 node 2 [Evil?[2J?Name] first\n"
+              "2026-12-12 21:05:05 node 2 [Evil?[2J?Name] error 61 at position 0: Disk Full\n");
+}
