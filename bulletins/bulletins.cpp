@@ -202,34 +202,34 @@ void recordBestScore(i32 score) {
 void recordBestScoreLocked(i32 score) {
     TopTenList list;
     loadTopTen(list);
-    const std::string caller = bulletinSafeName(session.fullName);
+    enterBestScore(list, session.fullName, score);
+    writeTopTen(list);
+}
+
+void enterBestScore(TopTenList& list, const std::string& name, i32 score) {
+    const std::string caller = bulletinSafeName(name);
     std::size_t drop = 10;
-    bool keepOwn = false;
     for (std::size_t k = 1; k <= 10; ++k) {
         if (equalIgnoringCase(list.names[k], caller)) {
-            if (list.scores[k] >= score) keepOwn = true;
-            else drop = k;
+            if (list.scores[k] >= score) return;  // the caller's best stays
+            drop = k;
             break;
         }
     }
-    if (!keepOwn) {
-        std::size_t place = 0;
-        for (std::size_t k = 1; k <= 10; ++k) {
-            if (list.scores[k] < score) {
-                place = k;
-                break;
-            }
-        }
-        if (place != 0) {
-            for (std::size_t k = drop; k > place; --k) {
-                list.scores[k] = list.scores[k - 1];
-                list.names[k] = list.names[k - 1];
-            }
-            list.scores[place] = score;
-            list.names[place] = properCaseNameCopy(caller);
+    std::size_t place = 0;
+    for (std::size_t k = 1; k <= 10; ++k) {
+        if (list.scores[k] < score) {
+            place = k;
+            break;
         }
     }
-    writeTopTen(list);
+    if (place == 0) return;
+    for (std::size_t k = drop; k > place; --k) {
+        list.scores[k] = list.scores[k - 1];
+        list.names[k] = list.names[k - 1];
+    }
+    list.scores[place] = score;
+    list.names[place] = properCaseNameCopy(caller);
 }
 
 void offerTopTen(const std::string& ask) {

@@ -37,5 +37,7 @@ void writeTopTen(const TopTenList& list);
 void recordBestScore(i32 score);
 // The same, for a caller that already holds the directory's lock.
 void recordBestScoreLocked(i32 score);
+// Enters a caller's score in a list in memory, keeping each caller's best.
+void enterBestScore(TopTenList& list, const std::string& name, i32 score);
 // Asks the caller (when ask is "Y") and shows the plain bulletin in colour.
 void offerTopTen(const std::string& ask);
