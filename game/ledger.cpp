@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <optional>
 
 #include "bulletins/bulletins.h"
 #include "display/display.h"
@@ -262,16 +263,20 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
 
     TopTenList list;
     bool listLoaded = false, seasonReset = false;
+    std::optional<std::string> seasonStart;  // money1.dat as it stands, copied when a season starts last
     for (const PendingResult& r : results) {
         if (r.kind == kBowlResult) {
             // A new season from money1.dat (the old ledger stays without it);
             // the top-ten files go and the winner is named.
-            std::string start;
             std::vector<LedgerRecord> fresh;
-            if (files::exists("money1.dat") && files::readAll("money1.dat", start) == 0 &&
-                parseLedger(start, fresh, badAt)) {
-                if (isSentinel(fresh.back())) fresh.pop_back();
-                records = fresh;
+            seasonStart.reset();
+            std::string start;
+            if (files::exists("money1.dat") && files::readAll("money1.dat", start) == 0) {
+                seasonStart = start;
+                if (parseLedger(start, fresh, badAt)) {
+                    if (isSentinel(fresh.back())) fresh.pop_back();
+                    records = fresh;
+                }
             }
             seasonReset = true;
             listLoaded = true;
@@ -280,7 +285,7 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
             game.lastWinner = r.name;
             continue;
         }
-        bool found = false;
+        bool found = false, applied = false;
         for (LedgerRecord& record : records) {
             if (record.name != r.name) continue;
             found = true;
@@ -288,9 +293,11 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
             if (dateKey(record.date) <= dateKey(r.date)) {
                 record.money = r.money;
                 record.date = r.date;
+                applied = true;
             }
         }
         if (!found) records.push_back({r.name, r.money, r.date});
+        if (found && !applied) continue;
         if (!listLoaded) {
             loadTopTen(list);
             listLoaded = true;
@@ -310,7 +317,10 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
         stage(ahead, pendingText(mine));
         durableFirst = 1;
     }
-    if (!results.empty()) stage("money.dat", ledgerText(records));
+    if (!results.empty()) {
+        const bool copySeasonStart = results.back().kind == kBowlResult && seasonStart;
+        stage("money.dat", copySeasonStart ? *seasonStart : ledgerText(records));
+    }
     if (extras.questionIndex) stage("Nextques.dat", numberLine(game.questionIndex));
     if (extras.nextNew) stage("Nextnew.dat", numberLine(0));
     bool bulletins = listLoaded && (!seasonReset || results.back().kind != kBowlResult);
