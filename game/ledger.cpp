@@ -341,6 +341,8 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
         removeIfPresent("Gorvant.bul");
         removeIfPresent("Gorvantg.blt");
     }
+    if (!folded.empty())
+        doorLog(std::to_string(results.size() - mine.size()) + " pending result(s) folded into the ledger");
     if (!ahead.empty()) folded.push_back(ahead);
     for (const std::string& name : folded) ::unlink(files::resolve(name).c_str());
     // A season's reset must not run twice: its pending record goes for good.
@@ -351,8 +353,6 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
             ::close(dfd);
         }
     }
-    if (!folded.empty() && !results.empty())
-        doorLog(std::to_string(results.size()) + " result(s) committed to the ledger");
     return true;
 }
 
