@@ -49,7 +49,7 @@ class Board:
         self.mailer = None
         self.links = []
 
-    def configure(self, league_lines, links):
+    def configure(self, league_lines, links, exec_league=False):
         self.links = links
         self.folder.write("LEAGUE.CFG", crlf([f"league {LEAGUE}", f"address {self.address}",
                                                f"name {self.name}",
@@ -67,7 +67,16 @@ class Board:
             f"temp-inbound {os.path.join(self.ftn, 'temp')}",
             f"log {os.path.join(self.ftn, 'binkd.log')}",
             f"pid-file {os.path.join(self.ftn, 'binkd.pid')}",
+            "kill-old-bsy 12h",
         ]
+        if exec_league:
+            # binkd runs the exchange after each session that brought packets
+            script = os.path.join(self.ftn, "league.sh")
+            env = "".join(f"export {k}='{v}'\n" for k, v in door_env(WHEN).items())
+            with open(script, "w") as f:
+                f.write(f"#!/bin/sh\n{env}cd '{self.folder.path}' && exec '{GORVANT}' --league\n")
+            os.chmod(script, 0o755)
+            lines.append(f'exec "{script}" *.glp')
         for addr, port, password in links:
             lines.append(f"node {addr}@fidonet 127.0.0.1:{port} {password} -")
         with open(os.path.join(self.ftn, "binkd.cfg"), "w") as f:
@@ -134,7 +143,8 @@ class LeagueTest(DoorTest):
         self.boards = [self.hub, self.a, self.b]
         self.hub.configure(["role hub", f"member {MEMBER_A} {KEYS[MEMBER_A]} Alpha BBS",
                             f"member {MEMBER_B} {KEYS[MEMBER_B]} Bravo BBS"],
-                           [(MEMBER_A, ports[1], "pwa"), (MEMBER_B, ports[2], "pwb")])
+                           [(MEMBER_A, ports[1], "pwa"), (MEMBER_B, ports[2], "pwb")],
+                           exec_league=self._testMethodName.startswith("test_three"))
         for member, password in ((self.a, "pwa"), (self.b, "pwb")):
             member.configure(["role member", f"hub {HUB}", f"key {KEYS[member.address]}"],
                              [(HUB, ports[0], password)])
@@ -173,15 +183,31 @@ class LeagueTest(DoorTest):
         for member in (self.a, self.b):
             self.assertEqual(len(member.packets(member.outbound)), 1)
             self.assertEqual(member.poll(HUB), 0)
-        self.assertEqual(len(self.hub.packets(self.hub.inbound)), 2)
 
-        r = self.hub.league()
-        self.assertEqual(r.returncode, 0, r.stderr)
+        # The hub's binkd ran --league after each session: both packets taken,
+        # and only the newest table waits for each member.
+        hub_out = self.hub.outbound
+        end = time.monotonic() + 20
+        while time.monotonic() < end and (self.hub.packets(self.hub.inbound) or
+                                          b"1:1/3" not in (self.hub.folder.read("LEAGUE.STD") or b"")):
+            time.sleep(0.1)
         self.assertEqual(self.hub.packets(self.hub.inbound), [])
+        # two more runs at once (nothing new): neither refuses nor sends anything
+        runs = [subprocess.Popen([GORVANT, "--league"], cwd=self.hub.folder.path, env=door_env(WHEN),
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE) for _ in range(2)]
+        for r in runs:
+            out, err = r.communicate(timeout=30)
+            self.assertEqual(r.returncode, 0, err)
+        self.assertFalse(os.path.exists(os.path.join(self.hub.folder.path, "bad")))
+        waiting = self.hub.packets(hub_out)
+        self.assertEqual([n.split("_")[2] for n in waiting], ["1-1-2-0", "1-1-3-0"], waiting)
+        self.assertEqual(waiting[0].split("_")[3], waiting[1].split("_")[3])  # the same table
+
         for member in (self.a, self.b):
             self.assertEqual(member.poll(HUB), 0)  # the hub's table comes back in the session
             r = member.league()
             self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(self.hub.packets(hub_out), [])
 
         ledgers = [(self.hub, self.hub.folder.ledger()), (self.a, self.a.folder.ledger()),
                    (self.b, self.b.folder.ledger())]
