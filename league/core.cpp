@@ -17,7 +17,9 @@ constexpr const char* kMagic = "GORVANT LEAGUE 1";
 constexpr const char* kPacketPrefix = "gvl_";
 constexpr const char* kPacketSuffix = ".glp";
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A decimal number without sign, at most `maxDigits` digits.
 std::optional<i64> unsignedNumber(const std::string& text, std::size_t maxDigits = 18) {
@@ -56,10 +58,16 @@ bool matchesPicture(const std::string& text, const char* picture) {
     }
     return true;
 }
-bool isTime(const std::string& t) { return matchesPicture(t, "9999-99-99 99:99:99"); }
-bool isDate(const std::string& d) { return matchesPicture(d, "99-99-9999"); }
+bool isTime(const std::string& t) {
+    return matchesPicture(t, "9999-99-99 99:99:99");
+}
+bool isDate(const std::string& d) {
+    return matchesPicture(d, "99-99-9999");
+}
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
 
 // One record's values: texts in double quotes (none inside), or bare numbers
 // and addresses; separated by single commas. Nothing else is allowed.
@@ -84,7 +92,8 @@ std::optional<std::vector<Value>> splitRecord(const std::string& line) {
             value.text = line.substr(i, j - i);
             if (value.text.empty()) return std::nullopt;
             for (char c : value.text)
-                if (!isDigit(c) && c != '-' && c != ':' && c != '/' && c != '.') return std::nullopt;
+                if (!isDigit(c) && c != '-' && c != ':' && c != '/' && c != '.')
+                    return std::nullopt;
             i = j;
         }
         values.push_back(std::move(value));
@@ -134,7 +143,8 @@ std::string lowerText(std::string text) {
 std::optional<Address> parseAddress(const std::string& text) {
     std::size_t colon = text.find(':');
     std::size_t slash = text.find('/');
-    if (colon == std::string::npos || slash == std::string::npos || slash < colon) return std::nullopt;
+    if (colon == std::string::npos || slash == std::string::npos || slash < colon)
+        return std::nullopt;
     std::size_t dot = text.find('.', slash);
     auto part = [&](std::size_t from, std::size_t to) {
         return unsignedNumber(text.substr(from, to - from), 5);
@@ -152,8 +162,8 @@ std::optional<Address> parseAddress(const std::string& text) {
 }
 
 std::string addressText(const Address& a) {
-    std::string text = std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" +
-                       std::to_string(a.node);
+    std::string text =
+        std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node);
     if (a.point != 0) text += "." + std::to_string(a.point);
     return text;
 }
@@ -187,13 +197,14 @@ Config parseConfig(const std::string& text, std::vector<std::string>& problems) 
         std::size_t blank = line.find_first_of(" \t");
         std::string keyword = lowerText(line.substr(0, blank));
         std::string value = blank == std::string::npos ? "" : trimBlanks(line.substr(blank), " \t");
-        static const char* kSingles[] = {"league", "address", "name",     "role",
+        static const char* kSingles[] = {"league", "address",  "name",    "role",
                                          "hub",    "outbound", "inbound", "key"};
         int single = -1;
         for (int k = 0; k < 8; ++k)
             if (keyword == kSingles[k]) single = k;
         if (single < 0 && keyword != "member") {
-            problems.push_back(where + "\"" + safeName(keyword) + "\" is not a setting of LEAGUE.CFG");
+            problems.push_back(where + "\"" + safeName(keyword) +
+                               "\" is not a setting of LEAGUE.CFG");
         } else if (value.empty()) {
             problems.push_back(where + keyword + " has no value");
         } else if (hasControlByte(value)) {
@@ -251,9 +262,12 @@ Config parseConfig(const std::string& text, std::vector<std::string>& problems) 
                     break;
                 case 3:
                     roleText = lowerText(value);
-                    if (roleText == "hub") config.role = Role::hub;
-                    else if (roleText == "member") config.role = Role::member;
-                    else problems.push_back(where + "role must be hub or member");
+                    if (roleText == "hub")
+                        config.role = Role::hub;
+                    else if (roleText == "member")
+                        config.role = Role::member;
+                    else
+                        problems.push_back(where + "role must be hub or member");
                     break;
                 case 5:
                     config.outbound = value;
@@ -410,9 +424,12 @@ ReadResult readPacket(const std::string& bytes) {
     Packet& p = r.packet;
     std::string value;
     if (!next("kind", value)) return fail("no kind line");
-    if (value == "results") p.kind = Kind::results;
-    else if (value == "table") p.kind = Kind::table;
-    else return fail("unknown kind");
+    if (value == "results")
+        p.kind = Kind::results;
+    else if (value == "table")
+        p.kind = Kind::table;
+    else
+        return fail("unknown kind");
     if (!next("league", p.league) || p.league.empty() || p.league.size() > kMaxNameBytes ||
         hasControlByte(p.league))
         return fail("no league line");

@@ -48,14 +48,16 @@ std::string hex(int value, int digits) {
 std::vector<std::string> folderNames(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec))
         names.push_back(it->path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 bool startsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && upperText(text.substr(0, prefix.size())) == upperText(prefix);
+    return text.size() >= prefix.size() &&
+           upperText(text.substr(0, prefix.size())) == upperText(prefix);
 }
 
 std::string linkPrefix(const Address& from, const Address& to) {
@@ -63,7 +65,8 @@ std::string linkPrefix(const Address& from, const Address& to) {
 }
 
 void removeOrReport(const std::string& path) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) reportError(files::codeFromErrno(errno, path), 0);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        reportError(files::codeFromErrno(errno, path), 0);
 }
 
 void makeFolder(const std::string& path) {
@@ -73,7 +76,7 @@ void makeFolder(const std::string& path) {
 
 // The busy flag of one link, held while it lives.
 class BusyFlag {
-public:
+  public:
     explicit BusyFlag(const std::string& path) : path_(path) {
         fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd_ < 0) {
@@ -92,7 +95,7 @@ public:
     bool held() const { return fd_ >= 0; }
     int error() const { return error_; }
 
-private:
+  private:
     std::string path_;
     int fd_ = -1;
     int error_ = 0;
@@ -146,9 +149,9 @@ State loadState() {
 }
 
 void saveState(const State& state) {
-    replaceFileOrReport(kStateName, dataRecord({std::to_string(state.season),
-                                                std::to_string(state.sequence),
-                                                quotedValue(state.time)}));
+    replaceFileOrReport(kStateName,
+                        dataRecord({std::to_string(state.season), std::to_string(state.sequence),
+                                    quotedValue(state.time)}));
 }
 
 std::vector<Player> ledgerPlayers() {
@@ -198,7 +201,8 @@ void flushStaged(const Config& config, const Address& to) {
         if (startsWithIgnoringCase(n, prefix) && isPacketFileName(n)) staged.push_back(n);
     if (staged.empty()) return;
     const std::string name = staged.back();  // the sequence number is in the name, zero-padded
-    for (std::size_t k = 0; k + 1 < staged.size(); ++k) removeOrReport(joinPath(kStagingFolder, staged[k]));
+    for (std::size_t k = 0; k + 1 < staged.size(); ++k)
+        removeOrReport(joinPath(kStagingFolder, staged[k]));
 
     FlowPlace place = flowPlace(config, to);
     if (to.point != 0 && files::isDirectory(place.folder.substr(0, place.folder.rfind('/'))))
@@ -253,8 +257,9 @@ void leagueAfterGame(bool newSeason) {
     bool present = false;
     if (!loadConfig(config, problems, present)) {
         if (present)
-            doorLog("league: LEAGUE.CFG is not in order (see gorvant --league-check); no results "
-                    "sent");
+            doorLog(
+                "league: LEAGUE.CFG is not in order (see gorvant --league-check); no results "
+                "sent");
         return;
     }
     State state = loadState();

@@ -57,7 +57,7 @@ struct Config {
     Role role = Role::member;
     Address hub;
     std::string outbound, inbound;
-    std::string key;                  // a member's own key
+    std::string key;                   // a member's own key
     std::vector<MemberBoard> members;  // a hub's member boards
 };
 // Reads the text of LEAGUE.CFG. `problems` receives what is wrong in plain
@@ -96,7 +96,7 @@ struct Packet {
     Address from, to;
     i64 season = 0;  // results: the sender's season
     i64 sequence = 0;
-    std::string time;  // yyyy-mm-dd hh:mm:ss
+    std::string time;                 // yyyy-mm-dd hh:mm:ss
     std::vector<Player> players;      // results
     std::vector<TableBoard> boards;   // table
     std::vector<TableEntry> entries;  // table, best first

@@ -70,16 +70,20 @@ int exchange() {
     bool present = false;
     if (!loadConfig(config, problems, present)) {
         if (!present) {
-            std::fprintf(stderr, "gorvant --league: no LEAGUE.CFG here, so this board is in no league\n");
+            std::fprintf(stderr,
+                         "gorvant --league: no LEAGUE.CFG here, so this board is in no league\n");
         } else {
-            for (const std::string& p : problems) std::fprintf(stderr, "LEAGUE.CFG: %s\n", p.c_str());
-            std::fprintf(stderr, "gorvant --league: LEAGUE.CFG is not in order (gorvant --league-check)\n");
+            for (const std::string& p : problems)
+                std::fprintf(stderr, "LEAGUE.CFG: %s\n", p.c_str());
+            std::fprintf(stderr,
+                         "gorvant --league: LEAGUE.CFG is not in order (gorvant --league-check)\n");
         }
         return 1;
     }
     const std::string inbound = files::posixPath(config.inbound);
     if (!files::isDirectory(inbound)) {
-        std::fprintf(stderr, "gorvant --league: the inbound folder %s does not exist\n", inbound.c_str());
+        std::fprintf(stderr, "gorvant --league: the inbound folder %s does not exist\n",
+                     inbound.c_str());
         return 1;
     }
 
@@ -103,7 +107,8 @@ int exchange() {
 
     std::vector<std::string> names;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(inbound, ec), end; !ec && it != end; it.increment(ec))
+    for (std::filesystem::directory_iterator it(inbound, ec), end; !ec && it != end;
+         it.increment(ec))
         if (isPacketFileName(it->path().filename().string()) && it->is_regular_file())
             names.push_back(it->path().filename().string());
     std::sort(names.begin(), names.end());
@@ -130,12 +135,18 @@ int exchange() {
         }
         const Packet& p = r.packet;
         const std::string* key = keyFor(config, p.from);
-        if (p.league != config.league) no("for another league");
-        else if (!(p.to == config.address)) no("addressed to " + addressText(p.to));
-        else if (!key) no("from " + addressText(p.from) + ", which is not in the league");
-        else if (!verifyPacket(bytes, *key)) no("its signature does not match the key of " + addressText(p.from));
-        else if (config.role == Role::hub && p.kind != Kind::results) no("not a results packet");
-        else if (config.role == Role::member && p.kind != Kind::table) no("not a league table");
+        if (p.league != config.league)
+            no("for another league");
+        else if (!(p.to == config.address))
+            no("addressed to " + addressText(p.to));
+        else if (!key)
+            no("from " + addressText(p.from) + ", which is not in the league");
+        else if (!verifyPacket(bytes, *key))
+            no("its signature does not match the key of " + addressText(p.from));
+        else if (config.role == Role::hub && p.kind != Kind::results)
+            no("not a results packet");
+        else if (config.role == Role::member && p.kind != Kind::table)
+            no("not a league table");
         else if (config.role == Role::hub) {
             if (mergeResults(standings, p) == Merge::stale) {
                 no("sequence " + std::to_string(p.sequence) + " of " + addressText(p.from) +

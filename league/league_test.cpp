@@ -27,8 +27,10 @@ Config hubConfig() {
         "role hub\r\n"
         "outbound out\r\n"
         "inbound in\r\n"
-        "member 1:1/2 " + kMemberKey + " Second Board\r\n"
-        "member 1:1/3 member-three-secret-key Third Board\r\n",
+        "member 1:1/2 " +
+            kMemberKey +
+            " Second Board\r\n"
+            "member 1:1/3 member-three-secret-key Third Board\r\n",
         problems);
     EXPECT_TRUE(problems.empty()) << problems[0];
     return c;
@@ -59,12 +61,12 @@ TEST(LeagueAddress, FormsAndLimits) {
         bool ok;
         const char* back;
     } cases[] = {
-        {"1:1/2", true, "1:1/2"},       {"2:5020/1042.7", true, "2:5020/1042.7"},
-        {"1:1/2.0", true, "1:1/2"},     {"0:1/2", false, ""},
-        {"1:1", false, ""},             {"1/2", false, ""},
-        {"1:1/2.", false, ""},          {"1:-1/2", false, ""},
-        {"1:40000/2", false, ""},       {"1:1/2@fidonet", false, ""},
-        {" 1:1/2", false, ""},          {"99999999999999999999:1/1", false, ""},
+        {"1:1/2", true, "1:1/2"},   {"2:5020/1042.7", true, "2:5020/1042.7"},
+        {"1:1/2.0", true, "1:1/2"}, {"0:1/2", false, ""},
+        {"1:1", false, ""},         {"1/2", false, ""},
+        {"1:1/2.", false, ""},      {"1:-1/2", false, ""},
+        {"1:40000/2", false, ""},   {"1:1/2@fidonet", false, ""},
+        {" 1:1/2", false, ""},      {"99999999999999999999:1/1", false, ""},
     };
     for (const Case& c : cases) {
         auto a = parseAddress(c.text);
@@ -86,7 +88,8 @@ TEST(LeagueConfig, HubAndMemberReadWhole) {
     std::vector<std::string> problems;
     Config member = parseConfig(
         "LEAGUE Gorvant League\naddress 1:1/2\nrole member\nhub 1:1/1\noutbound /o\ninbound /i\n"
-        "key " + kMemberKey + "\n",
+        "key " +
+            kMemberKey + "\n",
         problems);
     EXPECT_TRUE(problems.empty());
     EXPECT_EQ(member.boardName, "1:1/2");  // no name given: the address
@@ -107,7 +110,8 @@ TEST(LeagueConfig, ProblemsInPlainWordsWithoutKeys) {
         {base + "key " + kMemberKey + "\ncolour blue\n", "\"colour\" is not a setting"},
         {"league L\naddress 1:1\nrole member\nhub 1:1/1\noutbound o\ninbound i\nkey " + kMemberKey,
          "\"1:1\" is not an FTN address"},
-        {"league L\naddress 1:1/1\nrole boss\noutbound o\ninbound i\n", "role must be hub or member"},
+        {"league L\naddress 1:1/1\nrole boss\noutbound o\ninbound i\n",
+         "role must be hub or member"},
         {"league L\naddress 1:1/1\nrole hub\noutbound o\ninbound i\n", "at least one member"},
         {"league L\naddress 1:1/1\nrole hub\noutbound o\ninbound i\nmember 1:1/2 " + kMemberKey +
              "\nmember 1:1/2 another-long-secret-key\n",
@@ -129,7 +133,9 @@ TEST(LeagueConfig, ProblemsInPlainWordsWithoutKeys) {
 
 TEST(LeaguePacket, RoundTripAndNames) {
     Packet p = results(7, {{"Alice", 500, "12-11-2026"},
-                           {"Esc\x1b[2Jape\x9b" "1m \"Q\"", -20, "12-12-2026"}});
+                           {"Esc\x1b[2Jape\x9b"
+                            "1m \"Q\"",
+                            -20, "12-12-2026"}});
     std::string bytes = writePacket(p, kMemberKey);
     EXPECT_EQ(bytes.find('\x1b'), std::string::npos);
     EXPECT_EQ(bytes.find('\x9b'), std::string::npos);
@@ -146,9 +152,9 @@ TEST(LeaguePacket, RoundTripAndNames) {
     EXPECT_TRUE(isPacketFileName("GVL_1-1-2-0_1-1-1-0_000000000007.GLP"));
 
     Config hub = hubConfig();
-    Packet table = buildTable(hub, Standings{}, {hub.address, 4, 0, "2026-12-12 09:00:00",
-                                                 {{"Hank", 300, "12-12-2026"}}},
-                              3, "2026-12-12 11:00:00");
+    Packet table = buildTable(
+        hub, Standings{}, {hub.address, 4, 0, "2026-12-12 09:00:00", {{"Hank", 300, "12-12-2026"}}},
+        3, "2026-12-12 11:00:00");
     table.to = {1, 1, 2, 0};
     std::string tableBytes = writePacket(table, kMemberKey);
     ReadResult t = readPacket(tableBytes);
@@ -158,8 +164,8 @@ TEST(LeaguePacket, RoundTripAndNames) {
 
 // A packet cut short anywhere, or with any byte changed, is never taken.
 TEST(LeaguePacket, EveryCutAndEveryChangedByteIsRefused) {
-    const std::string bytes =
-        writePacket(results(3, {{"Alice", 500, "12-11-2026"}, {"Bob", 90, "12-10-2026"}}), kMemberKey);
+    const std::string bytes = writePacket(
+        results(3, {{"Alice", 500, "12-11-2026"}, {"Bob", 90, "12-10-2026"}}), kMemberKey);
     for (std::size_t n = 0; n < bytes.size(); ++n)
         EXPECT_FALSE(readsAndVerifies(bytes.substr(0, n))) << "cut at " << n;
     for (std::size_t k = 0; k < bytes.size(); ++k) {
@@ -194,7 +200,8 @@ TEST(LeaguePacket, MalformedTextsAreRefused) {
     }
     EXPECT_TRUE(readPacket(head + tail).ok);
     EXPECT_EQ(readPacket(head + tail + "x\r\n").why, "lines after the signature");
-    EXPECT_EQ(readPacket(std::string(kMaxPacketBytes + 1, 'x')).why, "larger than the packet size limit");
+    EXPECT_EQ(readPacket(std::string(kMaxPacketBytes + 1, 'x')).why,
+              "larger than the packet size limit");
     std::string zero = head + tail;
     zero.replace(zero.find("sequence 5"), 10, "sequence 0");
     EXPECT_EQ(readPacket(zero).why, "bad sequence number");
@@ -205,8 +212,9 @@ TEST(LeagueMerge, NewestOnlyAndTableAcrossBoards) {
     EXPECT_EQ(mergeResults(s, results(5, {{"Bob", 700, "12-12-2026"}})), Merge::merged);
     EXPECT_EQ(mergeResults(s, results(5, {{"Replay", 9999, "12-12-2026"}})), Merge::stale);
     EXPECT_EQ(mergeResults(s, results(4, {{"Old", 9999, "12-12-2026"}})), Merge::stale);
-    EXPECT_EQ(mergeResults(s, results(6, {{"Bob", 720, "12-12-2026"}, {"Betty", 300, "12-12-2026"}})),
-              Merge::merged);
+    EXPECT_EQ(
+        mergeResults(s, results(6, {{"Bob", 720, "12-12-2026"}, {"Betty", 300, "12-12-2026"}})),
+        Merge::merged);
     Packet third = results(1, {{"Carl", 300, "12-12-2026"}}, {1, 1, 3, 0});
     third.season = 9;
     mergeResults(s, third);
@@ -220,7 +228,8 @@ TEST(LeagueMerge, NewestOnlyAndTableAcrossBoards) {
 
     Config hub = hubConfig();
     BoardStanding own{hub.address, 4, 0, "2026-12-12 09:00:00", {}};
-    for (int k = 0; k < 12; ++k) own.players.push_back({"Hub " + std::to_string(k), 10 * k, "12-12-2026"});
+    for (int k = 0; k < 12; ++k)
+        own.players.push_back({"Hub " + std::to_string(k), 10 * k, "12-12-2026"});
     own.players.push_back({"Hank", 300, "12-12-2026"});
     Packet table = buildTable(hub, back, own, 1, "2026-12-12 11:00:00");
     ASSERT_EQ(table.boards.size(), 3u);  // the hub, then the members; 1:1/9 left
@@ -240,11 +249,13 @@ TEST(LeagueBulletins, ColumnsAndBoards) {
     Config hub = hubConfig();
     Standings s;
     mergeResults(s, results(1, {{std::string(70, 'N'), 1234567, "12-12-2026"}}));
-    Packet table = buildTable(hub, s, {hub.address, 4, 0, "2026-12-12 09:00:00", {{"Hank", 300, "12-12-2026"}}},
-                              1, "2026-12-12 11:05:00");
+    Packet table = buildTable(
+        hub, s, {hub.address, 4, 0, "2026-12-12 09:00:00", {{"Hank", 300, "12-12-2026"}}}, 1,
+        "2026-12-12 11:05:00");
     Bulletins b = buildBulletins(table);
     std::vector<std::string> lines;
-    for (std::size_t start = 0, at; (at = b.plain.find("\r\n", start)) != std::string::npos; start = at + 2)
+    for (std::size_t start = 0, at; (at = b.plain.find("\r\n", start)) != std::string::npos;
+         start = at + 2)
         lines.push_back(b.plain.substr(start, at - start));
     ASSERT_EQ(lines.size(), 14u + 2u);
     EXPECT_NE(lines[0].find("Gorvant League Top Ten"), std::string::npos);
@@ -267,9 +278,11 @@ struct LeagueOutboundTest : ::testing::Test {
     void SetUp() override {
         std::filesystem::create_directory("out");
         std::vector<std::string> problems;
-        config = parseConfig("league L\naddress 1:1/2\nrole member\nhub 1:1/1\noutbound out\n"
-                             "inbound in\nkey " + kMemberKey + "\n",
-                             problems);
+        config = parseConfig(
+            "league L\naddress 1:1/2\nrole member\nhub 1:1/1\noutbound out\n"
+            "inbound in\nkey " +
+                kMemberKey + "\n",
+            problems);
         ASSERT_TRUE(problems.empty());
     }
     Packet packet(i64 sequence) {
@@ -297,7 +310,8 @@ TEST_F(LeagueOutboundTest, OnlyTheNewestWaitsAndOtherLinesStay) {
     std::filesystem::remove("out/" + second);
     writeFile("out/00010001.flo", "~" + abs(second) + "\n");
     queuePacket(config, packet(3), kMemberKey);
-    EXPECT_EQ(readFile("out/00010001.flo"), "^" + abs("gvl_1-1-2-0_1-1-1-0_000000000003.glp") + "\n");
+    EXPECT_EQ(readFile("out/00010001.flo"),
+              "^" + abs("gvl_1-1-2-0_1-1-1-0_000000000003.glp") + "\n");
 }
 
 TEST_F(LeagueOutboundTest, ABusyLinkIsLeftAloneAndThePacketWaits) {
@@ -311,7 +325,8 @@ TEST_F(LeagueOutboundTest, ABusyLinkIsLeftAloneAndThePacketWaits) {
 
     std::filesystem::remove("out/00010001.bsy");
     flushStaged(config, config.hub);
-    EXPECT_EQ(readFile("out/00010001.flo"), "^" + abs("gvl_1-1-2-0_1-1-1-0_000000000002.glp") + "\n");
+    EXPECT_EQ(readFile("out/00010001.flo"),
+              "^" + abs("gvl_1-1-2-0_1-1-1-0_000000000002.glp") + "\n");
     EXPECT_TRUE(std::filesystem::is_empty("league.out"));
 }
 

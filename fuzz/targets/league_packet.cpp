@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           second.packet.entries == r.packet.entries && second.packet.sequence == r.packet.sequence);
 
     Standings merged;
-    merged.boards.push_back({{1, 1, 2, 0}, 1, 5, "2026-12-12 10:00:00", {{"Seed", 10, "12-12-2026"}}});
+    merged.boards.push_back(
+        {{1, 1, 2, 0}, 1, 5, "2026-12-12 10:00:00", {{"Seed", 10, "12-12-2026"}}});
     if (r.packet.kind == Kind::results) {
         const std::size_t before = merged.boards.size();
         Merge m = mergeResults(merged, r.packet);
