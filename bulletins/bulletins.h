@@ -40,4 +40,7 @@ void recordBestScoreLocked(i32 score);
 // Enters a caller's score in a list in memory, keeping each caller's best.
 void enterBestScore(TopTenList& list, const std::string& name, i32 score);
 // Asks the caller (when ask is "Y") and shows the plain bulletin in colour.
+// Then, on a board in a league, the same for the league's top ten.
 void offerTopTen(const std::string& ask);
+// The board's own list alone.
+void offerBoardTopTen(const std::string& ask);

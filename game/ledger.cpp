@@ -19,6 +19,7 @@
 #include "display/display.h"
 #include "door/door.h"
 #include "game/game.h"
+#include "league/league.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -343,6 +344,8 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
     }
     if (!folded.empty())
         doorLog(std::to_string(results.size() - mine.size()) + " pending result(s) folded into the ledger");
+    // The league hears of the ledger as it now stands.
+    if (!results.empty()) leagueAfterGame(seasonReset);
     if (!ahead.empty()) folded.push_back(ahead);
     for (const std::string& name : folded) ::unlink(files::resolve(name).c_str());
     // A season's reset must not run twice: its pending record goes for good.
