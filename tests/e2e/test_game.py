@@ -179,6 +179,9 @@ class GameTest(DoorTest):
         self.assertFalse(os.listdir(d), "no drop file may be written")
         after = f.snapshot()
         del after[os.path.basename(f.find("TULVEX.ERR"))]
+        # the door's log names each failure too
+        door_log = after.pop(os.path.basename(f.find("gorvant.log")))
+        self.assertEqual(len(text_lines(door_log.replace(b"\n", b"\r\n"))), 2, door_log)
         self.assertEqual(before, after)
 
 
