@@ -10,7 +10,7 @@ want() { for p in "$@"; do have_pkg "$p" || need+=("$p"); done; }
 
 want cmake g++ make libncurses-dev pkg-config
 if [ "$what" != build ]; then
-  want libgtest-dev googletest python3 python3-pyte faketime tmux clang libclang-rt-14-dev
+  want libgtest-dev googletest python3 python3-pyte faketime tmux clang libclang-rt-14-dev dpkg-dev
 fi
 
 if [ ${#need[@]} -gt 0 ]; then
