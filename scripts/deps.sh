@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, through the system's package
-# manager, when it is missing. Usage: scripts/deps.sh [build|test|all]
+# manager, when it is missing. Usage: scripts/deps.sh [build|test|pictures|all]
 set -euo pipefail
 what=${1:-build}
 
@@ -9,7 +9,9 @@ have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok
 want() { for p in "$@"; do have_pkg "$p" || need+=("$p"); done; }
 
 want cmake g++ make libncurses-dev pkg-config
-if [ "$what" != build ]; then
+if [ "$what" = pictures ]; then
+  want python3 python3-pyte faketime python3-pil fonts-dejavu-core
+elif [ "$what" != build ]; then
   want libgtest-dev googletest python3 python3-pyte faketime tmux clang libclang-rt-14-dev dpkg-dev
 fi
 
