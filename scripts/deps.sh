@@ -9,9 +9,10 @@ have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok
 want() { for p in "$@"; do have_pkg "$p" || need+=("$p"); done; }
 
 want cmake g++ make libncurses-dev pkg-config
-if [ "$what" = pictures ]; then
+if [ "$what" = pictures ] || [ "$what" = all ]; then
   want python3 python3-pyte faketime python3-pil fonts-dejavu-core
-elif [ "$what" != build ]; then
+fi
+if [ "$what" = test ] || [ "$what" = all ]; then
   want libgtest-dev googletest python3 python3-pyte faketime tmux clang libclang-rt-14-dev dpkg-dev
 fi
 
