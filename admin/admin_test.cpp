@@ -2,12 +2,13 @@
 // builds run them too): a folder set up twice keeps what players wrote, a
 // refused setup writes nothing, the check writes nothing whatever it finds,
 // and the bulletins come from the ledger.
+#include "admin/admin.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 
-#include "admin/admin.h"
 #include "platform/platform.h"
 #include "tests/support/test_session.h"
 
@@ -40,7 +41,8 @@ TEST_F(AdminTest, SetupTwiceKeepsPlayerFilesAndRefusalsWriteNothing) {
     ASSERT_EQ(setup({"door", "--bbs", "wwiv"}), 0);
     EXPECT_EQ(readFile("door/NODE1.CFG"), "%PCBDIR%/DOOR.SYS\r\nMy BBS\r\nSysop\r\nName\r\n");
     EXPECT_EQ(readFile("door/Triv1.dat"), readFile(kData + "/Triv1.dat"));
-    writeFile("door/money.dat", "\"Ann Lee\",300,\"12-10-2026\"\r\n\"dummy record\",0,\"11-03-1994\"\r\n");
+    writeFile("door/money.dat",
+              "\"Ann Lee\",300,\"12-10-2026\"\r\n\"dummy record\",0,\"11-03-1994\"\r\n");
     writeFile("door/Gorvant.BLT", "a bulletin\r\n");
     writeFile("door/NODE1.CFG", "old\r\nGridiron BBS\r\nJane\r\nDoe\r\n");
     ASSERT_EQ(setup({"door", "--nodes", "2"}), 0);
@@ -53,9 +55,13 @@ TEST_F(AdminTest, SetupTwiceKeepsPlayerFilesAndRefusalsWriteNothing) {
     fs::create_directory("other");
     writeFile("other/LORD.DAT", "another door's");
     const auto before = filesUnder(".");
-    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-             {"door", "--nodes", "0"}, {"fresh", "--nodes", "1000"}, {"fresh", "--bbs", "nosuch"},
-             {"other"}, {"other.dat"}, {}}) {
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"door", "--nodes", "0"},
+                                               {"fresh", "--nodes", "1000"},
+                                               {"fresh", "--bbs", "nosuch"},
+                                               {"other"},
+                                               {"other.dat"},
+                                               {}}) {
         EXPECT_EQ(setup(bad), 2);
         EXPECT_EQ(filesUnder("."), before);
         EXPECT_FALSE(fs::exists("fresh"));
@@ -74,9 +80,10 @@ TEST_F(AdminTest, CheckReadsAsASessionAndWritesNothing) {
     EXPECT_EQ(filesUnder(".."), before);
 
     std::string door;
-    for (const char* line : {"COM1:", "38400", "8", "1", "38400", "Y", "N", "N", "N", "Dora Dora", "Town",
-                             "1", "2", "PW", "100", "3", "12/01/26", "32767", "32767", "GR", "24", "Y", "1",
-                             "1", "12/31/99", "17", "Z", "5", "12", "0", "9999"})
+    for (const char* line : {"COM1:",    "38400",     "8",     "1",  "38400", "Y",  "N",   "N",
+                             "N",        "Dora Dora", "Town",  "1",  "2",     "PW", "100", "3",
+                             "12/01/26", "32767",     "32767", "GR", "24",    "Y",  "1",   "1",
+                             "12/31/99", "17",        "Z",     "5",  "12",    "0",  "9999"})
         door += std::string(line) + "\r\n";
     writeFile(node + "/DOOR.SYS", door + "\x1a");
     const auto withDrop = filesUnder("..");

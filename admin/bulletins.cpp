@@ -2,6 +2,8 @@
 // from the standings ledger without a caller, for a board's nightly event.
 // It works as the end of a game does: under the folder's lock, every file
 // replaced atomically, the names and places entered by the same rule.
+#include "bulletins/bulletins.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,7 +11,6 @@
 #include <cstring>
 
 #include "admin/admin.h"
-#include "bulletins/bulletins.h"
 #include "display/display.h"
 #include "door/door.h"
 #include "game/game.h"
@@ -40,7 +41,8 @@ int bulletinsCommand(const std::vector<std::string>& args) {
         return 2;
     }
     if (!args.empty() && ::chdir(args[0].c_str()) != 0) {
-        std::fprintf(stderr, "gorvant --bulletins: cannot enter %s: %s\n", args[0].c_str(), std::strerror(errno));
+        std::fprintf(stderr, "gorvant --bulletins: cannot enter %s: %s\n", args[0].c_str(),
+                     std::strerror(errno));
         return 2;
     }
     try {

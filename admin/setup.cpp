@@ -10,17 +10,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <set>
 
 #include "admin/admin.h"
 #include "platform/files.h"
 #include "platform/text.h"
+
+#ifndef GORVANT_DATA_FROM_BIN
+#define GORVANT_DATA_FROM_BIN "../share/gorvant"
+#endif
 
 namespace {
 
@@ -94,7 +98,7 @@ constexpr Board kBoards[] = {
 bool doorOwnFile(const std::string& name) {
     const std::string upper = upperText(name);
     static const std::set<std::string> kOwn = {
-        "GORVANT",     "GORVANT.CFG", "GORVANT.LOG", "GORVANT.LCK",  "TULVEX.ERR",
+        "GORVANT",     "GORVANT.CFG", "GORVANT.LOG",  "GORVANT.LCK", "TULVEX.ERR",
         "GORVANT.BUL", "GORVANT.BLT", "GORVANTG.BLT", "NEXTNEW.DAT",
     };
     if (kOwn.count(upper)) return true;
@@ -124,7 +128,8 @@ std::string findIgnoringCase(const std::vector<std::string>& names, const std::s
 }
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
 }
@@ -143,11 +148,16 @@ int fail(const std::string& message) {
 
 std::string describeCode(int code) {
     switch (code) {
-        case files::kPermission: return "permission denied";
-        case files::kDiskFull: return "the disk is full";
-        case files::kPathNotFound: return "no such folder";
-        case files::kFileNotFound: return "no such file";
-        default: return "input/output error";
+        case files::kPermission:
+            return "permission denied";
+        case files::kDiskFull:
+            return "the disk is full";
+        case files::kPathNotFound:
+            return "no such folder";
+        case files::kFileNotFound:
+            return "no such file";
+        default:
+            return "input/output error";
     }
 }
 
@@ -203,7 +213,8 @@ int setupCommand(const std::vector<std::string>& args) {
             const std::string value = args[++k];
             char* end = nullptr;
             nodes = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0') return fail("the node count must be a number: " + value);
+            if (value.empty() || *end != '\0')
+                return fail("the node count must be a number: " + value);
         } else if (word == "--bbs" && hasValue) {
             boardKey = args[++k];
             boardGiven = true;
@@ -216,7 +227,8 @@ int setupCommand(const std::vector<std::string>& args) {
         }
     }
     if (folder.empty()) return fail("name the door folder to set up (see gorvant --help)");
-    if (nodes < 1 || nodes > 999) return fail("the node count must be 1 to 999, not " + std::to_string(nodes));
+    if (nodes < 1 || nodes > 999)
+        return fail("the node count must be 1 to 999, not " + std::to_string(nodes));
     const Board* board = &kGeneric;
     if (boardGiven) {
         board = findBoard(boardKey);
@@ -243,13 +255,16 @@ int setupCommand(const std::vector<std::string>& args) {
     const bool exists = ::stat(folder.c_str(), &st) == 0;
     if (exists && !S_ISDIR(st.st_mode)) return fail(folder + " is not a folder");
     if (exists) {
-        if (!listFiles(folder, present)) return fail("cannot read the folder " + folder + ": " + std::strerror(errno));
+        if (!listFiles(folder, present))
+            return fail("cannot read the folder " + folder + ": " + std::strerror(errno));
         std::vector<std::string> foreign;
         for (const std::string& name : present)
-            if (findIgnoringCase(dataFiles, name).empty() && !doorOwnFile(name)) foreign.push_back(name);
+            if (findIgnoringCase(dataFiles, name).empty() && !doorOwnFile(name))
+                foreign.push_back(name);
         if (!foreign.empty()) {
             std::string shown;
-            for (std::size_t k = 0; k < foreign.size() && k < 5; ++k) shown += (k ? ", " : "") + foreign[k];
+            for (std::size_t k = 0; k < foreign.size() && k < 5; ++k)
+                shown += (k ? ", " : "") + foreign[k];
             if (foreign.size() > 5) shown += ", ...";
             return fail(folder + " holds files that are not this door's (" + shown +
                         "); choose an empty folder or one made by gorvant --setup");
@@ -277,7 +292,8 @@ int setupCommand(const std::vector<std::string>& args) {
         }
         std::string bytes;
         int code = files::readAll(dataFolder + "/" + name, bytes);
-        if (code != 0) return undo("cannot read " + dataFolder + "/" + name + ": " + describeCode(code));
+        if (code != 0)
+            return undo("cannot read " + dataFolder + "/" + name + ": " + describeCode(code));
         const std::string target = folder + "/" + name;
         code = files::replaceAtomically(target, bytes);
         if (code != 0) return undo("cannot write " + target + ": " + describeCode(code));
@@ -299,15 +315,18 @@ int setupCommand(const std::vector<std::string>& args) {
             int code = files::readAll(target, old);
             if (code != 0) return undo("cannot read " + target + ": " + describeCode(code));
             const std::size_t lineEnd = old.find('\n');
-            if (lineEnd != std::string::npos) content = board->configLine + std::string("\r\n") + old.substr(lineEnd + 1);
+            if (lineEnd != std::string::npos)
+                content = board->configLine + std::string("\r\n") + old.substr(lineEnd + 1);
         }
         int code = files::replaceAtomically(target, content);
         if (code != 0) {
             for (const auto& [path, bytes] : replaced) files::replaceAtomically(path, bytes);
             return undo("cannot write " + target + ": " + describeCode(code));
         }
-        if (existing.empty()) madeFiles.push_back(target);
-        else replaced.emplace_back(target, old);
+        if (existing.empty())
+            madeFiles.push_back(target);
+        else
+            replaced.emplace_back(target, old);
         configs.push_back(existing.empty() ? name : existing);
     }
 
@@ -324,16 +343,18 @@ int setupCommand(const std::vector<std::string>& args) {
     }
     std::printf("Configuration: %s", configs.front().c_str());
     if (configs.size() > 1) std::printf(" to %s", configs.back().c_str());
-    std::printf(" (drop file %s; lines 2 to 4 hold the BBS's name and the sysop's first\n"
-                "and last name: edit them)\n\n",
-                board->configLine);
+    std::printf(
+        " (drop file %s; lines 2 to 4 hold the BBS's name and the sysop's first\n"
+        "and last name: edit them)\n\n",
+        board->configLine);
     const std::string exe = executablePath();
     std::string command = replaceAll(replaceAll(board->command, "{exe}", exe), "{dir}", folder);
     std::string entry = replaceAll(replaceAll(board->entry, "{exe}", exe), "{dir}", folder);
     std::printf("For %s, the command line is:\n\n  %s\n\n%s\n", board->title, command.c_str(),
                 entry.c_str());
-    std::printf("\nTry a node with: gorvant --check %s/%s /FD (with the environment the\n"
-                "command line sets)\n",
-                folder.c_str(), configs.front().c_str());
+    std::printf(
+        "\nTry a node with: gorvant --check %s/%s /FD (with the environment the\n"
+        "command line sets)\n",
+        folder.c_str(), configs.front().c_str());
     return 0;
 }
