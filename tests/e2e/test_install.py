@@ -160,6 +160,13 @@ class CheckBase(DoorTest):
 
 class CheckTest(CheckBase):
 
+    def test_help_lists_every_form(self):
+        r = run([GORVANT, "--help"], cwd=self.folder.path)
+        self.assertEqual(r.returncode, 0)
+        for form in ("<configuration file>", "LOCAL", "--setup", "--nodes", "--bbs", "--check",
+                     "--bulletins", "--version"):
+            self.assertIn(form, r.stdout)
+
     def test_every_board_format_is_described(self):
         for build, name, caller in [
                 (fx.door_sys, "DOOR.SYS", "John Carter"), (fx.callinfo, "CALLINFO.BBS", "John Carter"),
