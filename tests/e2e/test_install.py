@@ -104,7 +104,8 @@ class InstalledDoorTest(DoorTest):
         deb = os.path.join(out, deb[0])
         listing = subprocess.run(["dpkg-deb", "-c", deb], capture_output=True, text=True).stdout
         for path in ("./usr/bin/gorvant", "./usr/share/gorvant/Triv1.dat", "./usr/share/gorvant/money.dat",
-                     "./usr/share/man/man6/gorvant.6", "./usr/share/doc/gorvant/README.md"):
+                     "./usr/share/man/man6/gorvant.6", "./usr/share/doc/gorvant/README.md",
+                     "./usr/share/doc/gorvant/docs/title.png"):
             self.assertIn(path, listing)
         self.assertNotIn("gorvant_tests", listing)
         depends = subprocess.run(["dpkg-deb", "-f", deb, "Depends"], capture_output=True, text=True).stdout
