@@ -2,6 +2,7 @@
 // --help. Each runs without a caller and returns the program's exit code.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ std::string describeCharacterSet();
 int bulletinsCommand(const std::vector<std::string>& args);
 // gorvant --help: every command-line form.
 void printHelp();
+
+// Runs a command's body; anything it throws ends it with a message on
+// standard error and exit status 1 instead of a crash.
+int runCommand(const char* name, const std::function<int()>& body);
 
 // The installation's data folder: $GORVANT_DATA when set, otherwise
 // share/gorvant beside the executable's bin/ folder.

@@ -35,7 +35,8 @@ TopTenList topTenFromLedger(const std::vector<std::string>& values) {
 
 }  // namespace
 
-int bulletinsCommand(const std::vector<std::string>& args) {
+namespace {
+int bulletinsBody(const std::vector<std::string>& args) {
     if (args.size() > 1) {
         std::fprintf(stderr, "gorvant --bulletins: one door folder at most (see gorvant --help)\n");
         return 2;
@@ -67,4 +68,9 @@ int bulletinsCommand(const std::vector<std::string>& args) {
         std::fprintf(stderr, "gorvant --bulletins: failed (see TULVEX.ERR and gorvant.log)\n");
         return end.exitCode != 0 ? end.exitCode : 1;
     }
+}
+}  // namespace
+
+int bulletinsCommand(const std::vector<std::string>& args) {
+    return runCommand("--bulletins", [&] { return bulletinsBody(args); });
 }

@@ -133,7 +133,8 @@ std::string describeCharacterSet() {
     return "CP437, sent as it is (the board must translate it once, or not at all)";
 }
 
-int checkCommand(const std::vector<std::string>& args) {
+namespace {
+int checkBody(const std::vector<std::string>& args) {
     if (args.empty()) {
         std::fprintf(stderr, "gorvant --check: name a configuration file (see gorvant --help)\n");
         return 2;
@@ -277,4 +278,9 @@ int checkCommand(const std::vector<std::string>& args) {
     std::printf("\nProblems:\n");
     for (const std::string& problem : problems) std::printf("  - %s\n", problem.c_str());
     return 1;
+}
+}  // namespace
+
+int checkCommand(const std::vector<std::string>& args) {
+    return runCommand("--check", [&] { return checkBody(args); });
 }

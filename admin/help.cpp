@@ -1,5 +1,6 @@
-// gorvant --help.
+// gorvant --help, and the guard every sysop command runs under.
 #include <cstdio>
+#include <exception>
 
 #include "admin/admin.h"
 
@@ -27,4 +28,15 @@ void printHelp() {
         "\n"
         "Boards for --bbs: synchronet, synchronet-socket, enigma, mystic, wwiv,\n"
         "talisman, magicka, envy, maximus, binktermphp, modem.\n");
+}
+
+int runCommand(const char* name, const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gorvant %s: %s\n", name, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "gorvant %s: failed\n", name);
+    }
+    return 1;
 }

@@ -202,7 +202,8 @@ std::string installedDataFolder() {
     return exe.substr(0, slash) + "/" GORVANT_DATA_FROM_BIN;
 }
 
-int setupCommand(const std::vector<std::string>& args) {
+namespace {
+int setupBody(const std::vector<std::string>& args) {
     std::string folder, boardKey, dataFolder = installedDataFolder();
     long nodes = 1;
     bool boardGiven = false;
@@ -357,4 +358,9 @@ int setupCommand(const std::vector<std::string>& args) {
         "command line sets)\n",
         folder.c_str(), configs.front().c_str());
     return 0;
+}
+}  // namespace
+
+int setupCommand(const std::vector<std::string>& args) {
+    return runCommand("--setup", [&] { return setupBody(args); });
 }
