@@ -11,6 +11,7 @@ void printHelp() {
         "       gorvant --setup <door folder> [--nodes <1-999>] [--bbs <board>] [--data <folder>]\n"
         "       gorvant --check <configuration file> [/FD] [...]\n"
         "       gorvant --bulletins [<door folder>]\n"
+        "       gorvant --league | --league-check\n"
         "       gorvant --help | --version\n"
         "\n"
         "Gorvant Trivia, a football trivia door for BBS callers. Run it in the\n"
@@ -25,6 +26,8 @@ void printHelp() {
         "               and tells what it found; writes nothing\n"
         "  --bulletins  rebuilds the top-ten bulletins from the ledger (for a\n"
         "               nightly event), under the folder's lock\n"
+        "  --league     exchanges the league's packets (see the README's league section)\n"
+        "  --league-check  tells in plain words whether LEAGUE.CFG and its folders work\n"
         "\n"
         "Boards for --bbs: synchronet, synchronet-socket, enigma, mystic, wwiv,\n"
         "talisman, magicka, envy, maximus, binktermphp, modem.\n");

@@ -99,7 +99,8 @@ bool doorOwnFile(const std::string& name) {
     const std::string upper = upperText(name);
     static const std::set<std::string> kOwn = {
         "GORVANT",     "GORVANT.CFG", "GORVANT.LOG",  "GORVANT.LCK", "TULVEX.ERR",
-        "GORVANT.BUL", "GORVANT.BLT", "GORVANTG.BLT", "NEXTNEW.DAT",
+        "GORVANT.BUL", "GORVANT.BLT", "GORVANTG.BLT", "NEXTNEW.DAT", "LEAGUE.CFG",
+        "LEAGUE.DAT",  "LEAGUE.BLT",  "LEAGUEG.BLT",
     };
     if (kOwn.count(upper)) return true;
     return upper.size() > 8 && upper.compare(0, 4, "NODE") == 0 &&

@@ -41,4 +41,7 @@ void recordBestScoreLocked(i32 score);
 // player keeps their best, a new score goes above the ones it beats.
 void enterBestScore(TopTenList& list, const std::string& name, i32 score);
 // Asks the caller (when ask is "Y") and shows the plain bulletin in colour.
+// Then, on a board in a league, the same for the league's top ten.
 void offerTopTen(const std::string& ask);
+// The board's own list alone.
+void offerBoardTopTen(const std::string& ask);

@@ -13,6 +13,7 @@
 #include "bulletins/bulletins.h"
 #include "display/display.h"
 #include "door/door.h"
+#include "league/league.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
@@ -211,6 +212,8 @@ int gorvantMain(int argc, char** argv) {
             printHelp();
             return 0;
         }
+        if (only == "--league") return runLeagueExchange();
+        if (only == "--league-check") return runLeagueCheck();
         if (only == "--version") {
             std::printf("gorvant %s\n", GORVANT_VERSION_TEXT);
             return 0;
