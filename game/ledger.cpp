@@ -90,7 +90,8 @@ void loadWinner() {
     game.lastWinner = values[0];
 }
 
-void settleGame() {
+void addEarnings() {
+    if (game.earningsAdded) return;
     long long money = game.money;
     if (game.puterScore < game.callerScore)
         money += static_cast<long long>(game.callerScore - game.puterScore) * 10;
@@ -98,6 +99,86 @@ void settleGame() {
         money += 10;
     if (money > INT32_MAX) money = INT32_MAX;
     game.money = static_cast<i32>(money);
+    game.earningsAdded = true;
+}
+
+namespace {
+// The ledger with this caller's money and today's date, the rotation counter
+// and the top ten, in one turn of the directory lock.
+void commitStandings() {
+    const std::string today = clockDateText();
+    const std::string key = storedName(session.fullName);
+    files::DirLock lock;
+    holdLock(lock);
+    files::DirFlushBatch flushOnce;  // destroyed, and flushed, before the lock goes
+    std::vector<LedgerRecord> records = readLedger();
+    if (isSentinel(records.back())) records.pop_back();
+    std::string ledger;
+    bool written = false;
+    for (const LedgerRecord& record : records) {
+        if (record.name == key) {
+            ledger += recordLine(key, game.money, today);
+            written = true;
+        } else {
+            ledger += recordLine(record.name, record.money, record.date);
+        }
+    }
+    // Read afresh under the lock, the ledger decides whether the caller
+    // still needs a record of their own.
+    if (!written) ledger += recordLine(key, game.money, today);
+    ledger += recordLine(kSentinelName, 0, kSentinelDate);
+    replaceFileOrReport("money.dat", ledger);
+    replaceFileOrReport("Nextques.dat", numberLine(game.questionIndex));
+    // The top ten in the same turn of the lock: one wait per end of game.
+    recordBestScoreLocked(game.money);
+    game.bestScoreRecorded = true;
+    game.resultsCommitted = true;
+}
+
+void commitNextNew() {
+    files::DirLock lock;
+    holdLock(lock);
+    replaceFileOrReport("Nextnew.dat", numberLine(0));
+}
+
+// The new season of a bowl win, the winner and the rotation counter.
+void commitBowlWin() {
+    files::DirLock lock;
+    holdLock(lock);
+    files::DirFlushBatch flushOnce;
+    // A new season: the ledger starts again from money1.dat (when the
+    // installation has one) and the top-ten files go.
+    std::string seasonStart = files::resolve("money1.dat");
+    if (files::exists(seasonStart)) {
+        replaceFileOrReport("money.dat", readFileOrReport(seasonStart));
+    }
+    removeIfPresent("Gorvant.blt");
+    removeIfPresent("Gorvant.bul");
+    removeIfPresent("Gorvantg.blt");
+    replaceFileOrReport("winner.dat", dataRecord({quotedValue(storedName(game.lastWinner))}));
+    replaceFileOrReport("Nextques.dat", numberLine(game.questionIndex));
+    game.resultsCommitted = true;
+}
+}  // namespace
+
+void settleLeftGame() {
+    if (!game.firstQuestionAsked || game.resultsCommitted) return;
+    if (game.questionsAnswered >= 16) addEarnings();
+    if (game.earningsAdded && game.money >= 1000) {
+        game.lastWinner = session.fullName;
+        if (!game.bestScoreRecorded) {
+            recordBestScore(game.money);
+            game.bestScoreRecorded = true;
+        }
+        commitBowlWin();
+        return;
+    }
+    commitStandings();
+    commitNextNew();
+}
+
+void settleGame() {
+    addEarnings();
     if (game.money >= 1000) {
         game.lastWinner = session.fullName;
         winBowl();
@@ -106,40 +187,10 @@ void settleGame() {
 }
 
 void saveStandings() {
-    const std::string today = clockDateText();
-    const std::string key = storedName(session.fullName);
-    {
-        files::DirLock lock;
-        holdLock(lock);
-        files::DirFlushBatch flushOnce;  // destroyed, and flushed, before the lock goes
-        std::vector<LedgerRecord> records = readLedger();
-        if (isSentinel(records.back())) records.pop_back();
-        std::string ledger;
-        bool written = false;
-        for (const LedgerRecord& record : records) {
-            if (record.name == key) {
-                ledger += recordLine(key, game.money, today);
-                written = true;
-            } else {
-                ledger += recordLine(record.name, record.money, record.date);
-            }
-        }
-        // Read afresh under the lock, the ledger decides whether the caller
-        // still needs a record of their own.
-        if (!written) ledger += recordLine(key, game.money, today);
-        ledger += recordLine(kSentinelName, 0, kSentinelDate);
-        replaceFileOrReport("money.dat", ledger);
-        replaceFileOrReport("Nextques.dat", numberLine(game.questionIndex));
-        // The top ten in the same turn of the lock: one wait per end of game.
-        recordBestScoreLocked(game.money);
-    }
+    commitStandings();
     offerTopTen("Y");
     clearScreen(0);
-    {
-        files::DirLock lock;
-        holdLock(lock);
-        replaceFileOrReport("Nextnew.dat", numberLine(0));
-    }
+    commitNextNew();
     session.ansiGraphics = 0;
     doorExit("Y");
 }
@@ -149,23 +200,9 @@ void winBowl() {
     showScreenFile("Winbowl.ans", 1, 1);
     clearScreen(0);
     recordBestScore(game.money);
+    game.bestScoreRecorded = true;
     offerTopTen("Y");
-    {
-        files::DirLock lock;
-        holdLock(lock);
-        files::DirFlushBatch flushOnce;
-        // A new season: the ledger starts again from money1.dat (when the
-        // installation has one) and the top-ten files go.
-        std::string seasonStart = files::resolve("money1.dat");
-        if (files::exists(seasonStart)) {
-            replaceFileOrReport("money.dat", readFileOrReport(seasonStart));
-        }
-        removeIfPresent("Gorvant.blt");
-        removeIfPresent("Gorvant.bul");
-        removeIfPresent("Gorvantg.blt");
-        replaceFileOrReport("winner.dat", dataRecord({quotedValue(storedName(game.lastWinner))}));
-        replaceFileOrReport("Nextques.dat", numberLine(game.questionIndex));
-    }
+    commitBowlWin();
     session.ansiGraphics = 0;
     doorExit("Y");
 }
