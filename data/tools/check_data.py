@@ -17,11 +17,21 @@ sys.path.insert(0, HERE)
 from dosansi import (  # noqa: E402
     COLS, EOF_BYTE, LAST_SAFE_ROW, Screen, screen_file_bytes,
 )
+from questions import topics_by_text  # noqa: E402
 
 SENTINEL_LINE = b'"dummy record",0,"11-03-1994"\r\n'
-QUESTION_COUNT = 100
+QUESTION_MIN = 400  # the shipped bank; the door itself needs 16
 QUESTION_MAX = 74   # row 18 from column 6
-ANSWER_RANGE = (40, 60)
+
+# The rotation asks the questions in file order, wrapping from the last to the
+# first, sixteen a game; each verdict tells the caller the last answer. Over
+# every sixteen questions in a row (a window):
+WINDOW = 16
+MAX_RUN = 3                # no answer more than three times in a row
+WINDOW_ANSWERS = (6, 10)   # 6 to 10 of each answer
+STRATEGY_AVERAGE_MAX = 9.5  # no guessing pattern averages more than 9.5 ...
+STRATEGY_WINDOW_MAX = 12    # ... or ever scores 13 or more
+TOPIC_GAP = 16             # questions on one fact or person at least 16 apart
 PLAY_COUNT = 20
 PLAY_MAX = 55       # row 21 from column 15 (the game blanks 55 cells there)
 WINNER_MAX = 52     # row 12 from column 29
@@ -90,11 +100,91 @@ def crlf_lines(data):
 QUESTION_LINE = re.compile(r'^"([^"]*)","([TF])"$')
 
 
-def check_questions(data):
+def window_scores(answers):
+    """What each simple guessing pattern scores in every window of the
+    rotation (window k starts at question k + 1 and wraps at the end).
+    Repeating or flipping the last verdict has nothing to go on for the
+    first question of a game: it is counted right, the better of the two
+    guesses."""
+    n = len(answers)
+    names = ("always T", "always F", "alternate from T", "alternate from F",
+             "repeat the last verdict", "flip the last verdict")
+    scores = {name: [] for name in names}
+    for start in range(n):
+        w = [answers[(start + k) % n] for k in range(WINDOW)]
+        trues = w.count("T")
+        from_t = sum(1 for k, a in enumerate(w) if a == ("T" if k % 2 == 0 else "F"))
+        same = sum(1 for k in range(1, WINDOW) if w[k] == w[k - 1])
+        for name, score in zip(names, (trues, WINDOW - trues, from_t, WINDOW - from_t,
+                                       1 + same, WINDOW - same)):
+            scores[name].append(score)
+    return scores
+
+
+def answer_pattern_problems(answers):
+    """Problems of the order of the answers, the rotation wrapping."""
+    problems = []
+    n = len(answers)
+    if n < WINDOW:
+        return ["%d questions, fewer than one game's %d" % (n, WINDOW)]
+    if len(set(answers)) < 2:
+        return ["every answer is %s" % answers[0]]
+    # runs, counted round the circle from the start of one
+    first = next(k for k in range(n) if answers[k] != answers[k - 1])
+    run = 0
+    for k in range(first, first + n):
+        run = run + 1 if answers[k % n] == answers[(k - 1) % n] else 1
+        if run == MAX_RUN + 1:
+            problems.append("answer %s more than %d times in a row, up to question %d"
+                            % (answers[k % n], MAX_RUN, k % n + 1))
+    low, high = WINDOW_ANSWERS
+    for start in range(n):
+        trues = sum(1 for k in range(WINDOW) if answers[(start + k) % n] == "T")
+        if not (low <= trues <= high and low <= WINDOW - trues <= high):
+            problems.append("questions %d to %d hold %d T and %d F (%d to %d of each expected)"
+                            % (start + 1, (start + WINDOW - 1) % n + 1, trues, WINDOW - trues,
+                               low, high))
+    for name, scores in window_scores(answers).items():
+        average = sum(scores) / len(scores)
+        if average > STRATEGY_AVERAGE_MAX:
+            problems.append("%s averages %.2f of %d (at most %.1f)"
+                            % (name, average, WINDOW, STRATEGY_AVERAGE_MAX))
+        best = max(scores)
+        if best > STRATEGY_WINDOW_MAX:
+            start = scores.index(best)
+            problems.append("%s scores %d of %d from question %d (at most %d)"
+                            % (name, best, WINDOW, start + 1, STRATEGY_WINDOW_MAX))
+    return problems
+
+
+def topic_problems(texts, topics):
+    """Every question has its topics in questions.py, and questions sharing a
+    topic stand at least TOPIC_GAP apart round the circle."""
+    problems = []
+    n = len(texts)
+    where = {}
+    for number, text in enumerate(texts, start=1):
+        if text not in topics:
+            problems.append("question %d is not in questions.py, so it has no topics: %r"
+                            % (number, text))
+            continue
+        for topic in topics[text]:
+            where.setdefault(topic, []).append(number)
+    for topic, numbers in sorted(where.items()):
+        for k, number in enumerate(numbers):
+            following = numbers[(k + 1) % len(numbers)]
+            gap = (following - number) % n if len(numbers) > 1 else n
+            if gap < TOPIC_GAP:
+                problems.append("questions %d and %d share the topic %s (%d apart, at least %d)"
+                                % (number, following, topic, gap, TOPIC_GAP))
+    return problems
+
+
+def check_questions(data, topics=None):
     lines, problems = crlf_lines(data)
-    if len(lines) != QUESTION_COUNT:
-        problems.append("%d records, expected %d" % (len(lines), QUESTION_COUNT))
-    answers = {"T": 0, "F": 0}
+    if len(lines) < QUESTION_MIN:
+        problems.append("%d questions, at least %d expected" % (len(lines), QUESTION_MIN))
+    texts, answers = [], []
     seen = set()
     for number, line in enumerate(lines, start=1):
         m = QUESTION_LINE.match(line)
@@ -102,7 +192,8 @@ def check_questions(data):
             problems.append('line %d is not "question","T" or "question","F"' % number)
             continue
         question, answer = m.groups()
-        answers[answer] += 1
+        texts.append(question)
+        answers.append(answer)
         if not question.strip() or question != question.strip():
             problems.append("question %d is empty or has outer blanks" % number)
         if len(question) > QUESTION_MAX:
@@ -111,15 +202,13 @@ def check_questions(data):
         if question.lower() in seen:
             problems.append("question %d repeats an earlier one" % number)
         seen.add(question.lower())
-    low, high = ANSWER_RANGE
-    for key, count in answers.items():
-        if not low <= count <= high:
-            problems.append("%d answers %s (expected %d to %d)" % (count, key, low, high))
-    if not problems:
-        values = read_values(data.decode("latin-1"))
-        if len(values) != 2 * QUESTION_COUNT:
-            problems.append("the game would read %d values, expected %d"
-                            % (len(values), 2 * QUESTION_COUNT))
+    if problems:
+        return problems
+    problems += answer_pattern_problems(answers)
+    problems += topic_problems(texts, topics_by_text() if topics is None else topics)
+    values = read_values(data.decode("latin-1"))
+    if len(values) != 2 * len(lines):
+        problems.append("the game would read %d values, expected %d" % (len(values), 2 * len(lines)))
     return problems
 
 
@@ -204,7 +293,8 @@ def check_field(data):
 
 
 CHECKS = [
-    ("Triv1.dat", "100 questions, each fits, 40-60 of each answer", check_questions),
+    ("Triv1.dat", "at least %d questions, each fits, no pattern beats them, topics apart"
+     % QUESTION_MIN, check_questions),
     ("Plays.dat", "20 play descriptions, each fits", check_plays),
     ("Nextques.dat", "rotation counter 0", exact(b"0\r\n")),
     ("money.dat", "ledger holds the sentinel alone", exact(SENTINEL_LINE)),
