@@ -17,7 +17,10 @@ sys.path.insert(0, HERE)
 from dosansi import (  # noqa: E402
     COLS, EOF_BYTE, LAST_SAFE_ROW, Screen, screen_file_bytes,
 )
+from artkit import build_version  # noqa: E402
 from questions import topics_by_text  # noqa: E402
+
+SOURCE = os.path.dirname(os.path.dirname(HERE))
 
 SENTINEL_LINE = b'"dummy record",0,"11-03-1994"\r\n'
 QUESTION_MIN = 400  # the shipped bank; the door itself needs 16
@@ -38,12 +41,16 @@ WINNER_MAX = 52     # row 12 from column 29
 
 # Where the game writes over Foot.ans.
 CALLER_MARKERS = (14, 20, 26, 32, 38, 44, 50, 55, 60)
+LEFT_GOAL, RIGHT_GOAL = 10, 67
 PUTER_MARKERS = (63, 58, 53, 47, 41, 35, 29, 23, 17)
 YARD_LINES = (16, 22, 28, 34, 40, 46, 52, 57, 62)
 GREEN = 2
 SCOREBOARD_CELLS = [(row, col) for row in (5, 6, 7)
                     for col in list(range(5, 9)) + list(range(70, 75))]
 GAME_TEXT_ROWS = range(16, 22)
+BLUE = 1
+BANNER_ROW = 2
+KEY_ROW = 22
 
 
 # -- the game's comma-separated form -------------------------------------------
@@ -289,6 +296,70 @@ def check_field(data):
     for row in GAME_TEXT_ROWS:
         if any(screen.cell(row, col).drawn for col in range(1, COLS + 1)):
             problems.append("draws on row %d, which the game uses for its texts" % row)
+    problems += field_balance_problems(screen)
+    return problems
+
+
+def spread(screen, row, test):
+    """First and last column of a row whose cell passes the test."""
+    cols = [col for col in range(1, COLS + 1) if test(screen.cell(row, col))]
+    return (cols[0], cols[-1]) if cols else (None, None)
+
+
+def field_balance_problems(screen):
+    """The field is drawn evenly: two end zones of one width, the banner's
+    labels the same distance from its two ends, and the key line centred
+    under the field."""
+    problems = []
+    green_left, green_right = spread(screen, 10, lambda c: c.bg == GREEN)
+    if green_left is None:
+        return ["no green field on row 10"]
+    left_zone, right_zone = LEFT_GOAL - green_left, green_right - RIGHT_GOAL
+    if left_zone != right_zone:
+        problems.append("end zones %d and %d columns wide" % (left_zone, right_zone))
+    banner_left, banner_right = spread(screen, BANNER_ROW, lambda c: c.bg == BLUE)
+    text_left, text_right = spread(screen, BANNER_ROW, lambda c: c.byte not in (0x20, 0xFF))
+    if banner_left is None or text_left is None:
+        problems.append("no banner on row %d" % BANNER_ROW)
+    elif text_left - banner_left != banner_right - text_right:
+        problems.append("banner labels %d and %d columns from the banner's ends"
+                        % (text_left - banner_left, banner_right - text_right))
+    field_left, field_right = spread(screen, 10, lambda c: c.drawn)
+    keys_left, keys_right = spread(screen, KEY_ROW, lambda c: c.byte not in (0x20, 0xFF))
+    if keys_left is not None and abs((keys_left - field_left) - (field_right - keys_right)) > 1:
+        problems.append("key line %d to %d is not centred under the field %d to %d"
+                        % (keys_left, keys_right, field_left, field_right))
+    return problems
+
+
+def check_title(data, source=SOURCE):
+    """The title shows the build's version."""
+    problems, screen = picture_problems(data)
+    shown = re.findall(r"Version (\S+)", "\n".join(screen.text_rows()))
+    expected = build_version(source)
+    if shown != [expected]:
+        problems.append("shows version %s, the build is %s"
+                        % (" and ".join(shown) or "none", expected))
+    return problems
+
+
+def check_bowl(data):
+    """The plaque's words are centred on its black inside."""
+    problems, screen = picture_problems(data)
+    rows = [r for r, text in enumerate(screen.text_rows(), start=1) if "BBS BOWL" in text]
+    if not rows:
+        return problems + ['no "BBS BOWL" on the plaque']
+    row = rows[0]
+    start = screen.text_rows()[row - 1].index("BBS BOWL") + 1
+    end = start + len("BBS BOWL") - 1
+    left = start
+    while left > 1 and screen.cell(row, left - 1).bg == 0 and screen.cell(row, left - 1).byte == 0x20:
+        left -= 1
+    right = end
+    while right < COLS and screen.cell(row, right + 1).bg == 0 and screen.cell(row, right + 1).byte == 0x20:
+        right += 1
+    if start - left != right - end or start == left:
+        problems.append("plaque text has %d and %d blank cells beside it" % (start - left, right - end))
     return problems
 
 
@@ -300,10 +371,10 @@ CHECKS = [
     ("money.dat", "ledger holds the sentinel alone", exact(SENTINEL_LINE)),
     ("money1.dat", "new-season ledger holds the sentinel alone", exact(SENTINEL_LINE)),
     ("winner.dat", "one quoted name", check_winner),
-    ("Gorvant.ans", "screen file stays in rows 1-22, no scrolling", check_picture),
+    ("Gorvant.ans", "screen file stays in rows 1-22, shows the build's version", check_title),
     ("Hints.ans", "screen file stays in rows 1-22, no scrolling", check_picture),
-    ("Winbowl.ans", "screen file stays in rows 1-22, no scrolling", check_picture),
-    ("Foot.ans", "field leaves the game's places free", check_field),
+    ("Winbowl.ans", "screen file stays in rows 1-22, plaque centred", check_bowl),
+    ("Foot.ans", "field leaves the game's places free, drawn evenly", check_field),
 ]
 
 

@@ -5,6 +5,7 @@ checker's verdicts on faulty files. Run: python3 data/tools/test_check_data.py
 
 import os
 import sys
+import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -182,11 +183,33 @@ class Checker(unittest.TestCase):
              "scoreboard cell (6, 71)"),
             ("text on a game row", ESC + b"[18;6HHello", "row 18"),
             ("pause prompt row", ESC + b"[23;1Hx", "row 23"),
+            ("a wider end zone", ESC + b"[0;42m" + ESC + b"[10;76H ", "end zones 7 and 9 columns wide"),
+            ("a label at the banner's end", ESC + b"[0;44m" + ESC + b"[2;75HX", "2 and 0 columns"),
+            ("key line off centre", ESC + b"[0m" + ESC + b"[22;2Hx", "key line 2 to"),
         ]
         for label, extra, expected in cases:
             with self.subTest(label):
                 problems = check_data.check_field(good + extra + b"\x1a")
                 self.assertTrue(any(expected in p for p in problems), problems)
+
+    def test_title_shows_the_builds_version(self):
+        title = read("Gorvant.ans")
+        self.assertEqual(check_data.check_title(title), [])
+        with tempfile.TemporaryDirectory() as source:
+            with open(os.path.join(source, "CMakeLists.txt"), "w") as fh:
+                fh.write("cmake_minimum_required(VERSION 3.18)\nproject(gorvant VERSION 9.9 LANGUAGES CXX)\n")
+            problems = check_data.check_title(title, source)
+        self.assertEqual(len(problems), 1, problems)
+        self.assertRegex(problems[0], r"^shows version [0-9.]+, the build is 9\.9$")
+
+    def test_bowl_plaque_text_centred(self):
+        good = read("Winbowl.ans")
+        self.assertEqual(check_data.check_bowl(good), [])
+        at = good.index(b"BBS BOWL")
+        # the words a column to the right, over the blank that followed them
+        shifted = good[:at] + b" BBS BOWL" + good[at + len(b"BBS BOWL") + 1:]
+        problems = check_data.check_bowl(shifted)
+        self.assertTrue(any("plaque text has 3 and 1 blank cells" in p for p in problems), problems)
 
     def test_screen_file_end_byte(self):
         self.assertEqual(check_data.check_picture(b"x\x1a"), [])
