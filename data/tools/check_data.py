@@ -18,7 +18,7 @@ from dosansi import (  # noqa: E402
     COLS, EOF_BYTE, LAST_SAFE_ROW, Screen, screen_file_bytes,
 )
 from artkit import build_version  # noqa: E402
-from questions import topics_by_text  # noqa: E402
+from questions import WIDER_GAPS, topics_by_text  # noqa: E402
 
 SOURCE = os.path.dirname(os.path.dirname(HERE))
 
@@ -164,9 +164,14 @@ def answer_pattern_problems(answers):
     return problems
 
 
+def topic_gap(topic):
+    return max(TOPIC_GAP, WIDER_GAPS.get(topic, 0))
+
+
 def topic_problems(texts, topics):
     """Every question has its topics in questions.py, and questions sharing a
-    topic stand at least TOPIC_GAP apart round the circle."""
+    topic stand at least TOPIC_GAP apart round the circle (some topics more,
+    WIDER_GAPS in questions.py)."""
     problems = []
     n = len(texts)
     where = {}
@@ -181,9 +186,9 @@ def topic_problems(texts, topics):
         for k, number in enumerate(numbers):
             following = numbers[(k + 1) % len(numbers)]
             gap = (following - number) % n if len(numbers) > 1 else n
-            if gap < TOPIC_GAP:
+            if gap < topic_gap(topic):
                 problems.append("questions %d and %d share the topic %s (%d apart, at least %d)"
-                                % (number, following, topic, gap, TOPIC_GAP))
+                                % (number, following, topic, gap, topic_gap(topic)))
     return problems
 
 

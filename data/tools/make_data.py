@@ -119,7 +119,7 @@ def place_questions(answers, bank, rnd):
     topic at least TOPIC_GAP apart all round; None when this attempt ran
     into a corner."""
     n = len(answers)
-    gap = check_data.TOPIC_GAP
+    gap = check_data.topic_gap
     shared = {}
     for q in bank:
         for t in q.topics:
@@ -128,8 +128,9 @@ def place_questions(answers, bank, rnd):
     for a in "TF":
         pool = [q for q in bank if q.answer == a]
         rnd.shuffle(pool)
-        # questions on much-used topics first, while there is room for them
-        pool.sort(key=lambda q: -max(shared[t] for t in q.topics))
+        # questions on much-used or widely spaced topics first, while there
+        # is room for them
+        pool.sort(key=lambda q: -max(shared[t] * gap(t) for t in q.topics))
         pools[a] = pool
     placed = []
     last_at, first_at = {}, {}
@@ -138,8 +139,8 @@ def place_questions(answers, bank, rnd):
         for j, q in enumerate(pool):
             # apart from the topic's last place, and, once round the circle,
             # from its first
-            if all(k - last_at.get(t, k - gap) >= gap and
-                   (t not in first_at or n - k + first_at[t] >= gap) for t in q.topics):
+            if all(k - last_at.get(t, k - gap(t)) >= gap(t) and
+                   (t not in first_at or n - k + first_at[t] >= gap(t)) for t in q.topics):
                 break
         else:
             return None

@@ -457,6 +457,12 @@ F replay-tv: Instant replay was first shown on TV during a 1990 Army-Navy game.
 """
 
 
+# Topics whose questions stand further apart than one window: the regular
+# season's ties after overtime and the playoffs' overtime that never ends in
+# a tie are asked in games far from each other.
+WIDER_GAPS = {"nfl-ties": 120}
+
+
 class Question:
     __slots__ = ("answer", "topics", "text")
 

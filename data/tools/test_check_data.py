@@ -164,6 +164,13 @@ class Checker(unittest.TestCase):
                 else:
                     self.assertIn(expected, problems)
 
+        # a topic with a wider gap of its own
+        ties = {t: (("nfl-ties",) if t in ("q1", "q21") else (t,)) for t in texts}
+        wide = check_data.topic_gap("nfl-ties")
+        self.assertGreater(wide, 20)
+        self.assertIn("questions 1 and 21 share the topic nfl-ties (20 apart, at least %d)" % wide,
+                      check_data.topic_problems(texts, ties))
+
     def test_faulty_play_lists_are_refused(self):
         good = read("Plays.dat")
         cases = [
