@@ -146,7 +146,9 @@ void pausePrompt() {
     }
 }
 
-void setExitSettlement(void (*settle)()) { exitSettlement = settle; }
+void setExitSettlement(void (*settle)()) {
+    exitSettlement = settle;
+}
 
 void doorExit(std::string exitMode) {
     // Once the exit runs, a hang-up only means the rest is not seen.

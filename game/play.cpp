@@ -71,8 +71,8 @@ void loadQuestionBank() {
     for (std::size_t i = 1; i <= count; ++i) {
         const std::string answer = upperText(values[2 * i - 1]);
         if (answer != "T" && answer != "F") {
-            doorLog("Triv1.dat: question " + std::to_string(i) + " has the answer \"" + values[2 * i - 1] +
-                    "\", T or F expected");
+            doorLog("Triv1.dat: question " + std::to_string(i) + " has the answer \"" +
+                    values[2 * i - 1] + "\", T or F expected");
             reportError(13, 0);
         }
         game.questionText[i] = values[2 * i - 2];

@@ -121,7 +121,8 @@ struct WholeGame : ::testing::Test {
                 break;
             case 1: {
                 if (snapshots.empty() && atFirstQuestion) atFirstQuestion();
-                if (hangUpAtQuestion != 0 && static_cast<int>(snapshots.size()) + 1 == hangUpAtQuestion) {
+                if (hangUpAtQuestion != 0 &&
+                    static_cast<int>(snapshots.size()) + 1 == hangUpAtQuestion) {
                     s.line.carrier = false;
                     return true;
                 }
@@ -560,7 +561,8 @@ namespace {
 std::string bankOf(int n) {
     std::string bank;
     for (int i = 1; i <= n; ++i)
-        bank += "\"Question " + std::to_string(i) + ", true or not?\"," + (i % 2 ? "T" : "F") + "\r\n";
+        bank +=
+            "\"Question " + std::to_string(i) + ", true or not?\"," + (i % 2 ? "T" : "F") + "\r\n";
     return bank;
 }
 }  // namespace
@@ -570,9 +572,15 @@ TEST_F(WholeGame, RotationRunsOverABankOfAnySizeAndWrapsAtItsEnd) {
         int size, stored;
         int firstAsked, lastAsked;  // of the sixteen
     } cases[] = {
-        {16, 0, 1, 16},    {16, 16, 1, 16},    {16, 5, 6, 5},      {17, 10, 11, 9},
-        {400, 390, 391, 6}, {400, 150, 151, 166}, {400, 400, 1, 16},
-        {100, 250, 1, 16},  // a counter past the end of a smaller bank starts it again
+        {16, 0, 1, 16},
+        {16, 16, 1, 16},
+        {16, 5, 6, 5},
+        {17, 10, 11, 9},
+        {400, 390, 391, 6},
+        {400, 150, 151, 166},
+        {400, 400, 1, 16},
+        // a counter past the end of a smaller bank starts it again
+        {100, 250, 1, 16},
     };
     for (const Case& c : cases) {
         restart();
@@ -599,10 +607,12 @@ TEST_F(WholeGame, ABankTooShortOrMalformedIsAClearErrorAtStart) {
     } cases[] = {
         {bankOf(15), " 62 ", "Triv1.dat: 15 questions, at least 16 needed"},
         {"", " 62 ", "Triv1.dat: 0 questions, at least 16 needed"},
-        {bankOf(20) + "\"A question without its answer\"\r\n", " 62 ", "Triv1.dat: question 21 has no answer"},
+        {bankOf(20) + "\"A question without its answer\"\r\n", " 62 ",
+         "Triv1.dat: question 21 has no answer"},
         {bankOf(3) + "\"Fourth\",True\r\n" + bankOf(16), " 13 ",
          "Triv1.dat: question 4 has the answer \"True\", T or F expected"},
-        {bankOf(16) + "\"Seventeenth\",\"TF\"\r\n", " 13 ", "Triv1.dat: question 17 has the answer \"TF\""},
+        {bankOf(16) + "\"Seventeenth\",\"TF\"\r\n", " 13 ",
+         "Triv1.dat: question 17 has the answer \"TF\""},
     };
     for (const Case& c : cases) {
         restart();
@@ -611,7 +621,8 @@ TEST_F(WholeGame, ABankTooShortOrMalformedIsAClearErrorAtStart) {
         writeFile("Triv1.dat", c.bank);
         EXPECT_NE(play(), 0) << c.logged;
         EXPECT_NE(readFile("TULVEX.ERR").find(c.code), std::string::npos) << c.logged;
-        EXPECT_NE(readFile("gorvant.log").find(c.logged), std::string::npos) << readFile("gorvant.log");
+        EXPECT_NE(readFile("gorvant.log").find(c.logged), std::string::npos)
+            << readFile("gorvant.log");
         // Before the title, and nothing saved.
         EXPECT_EQ(s.line.sent.find("TITLE PICTURE"), std::string::npos) << c.logged;
         EXPECT_EQ(ledger(), kSentinel);
@@ -648,7 +659,9 @@ TEST_F(WholeGame, HangingUpAtTheGameOverPauseStillSettlesTheGame) {
     // 21 to 7 earns 140: from 300 a standing, from 860 the bowl.
     writeFile("money.dat", record("JOHN DOE", 300, "12-01-2026") + kSentinel);
     randoms = callerFirstLongGains();
-    plan = "RRRRRWW" "RWRWRWRWR";
+    plan =
+        "RRRRRWW"
+        "RWRWRWRWR";
     hangUpAtGameOver = true;
     EXPECT_EQ(play(), 0);
     EXPECT_EQ(ledger(), record("JOHN DOE", 440, kToday) + kSentinel);
