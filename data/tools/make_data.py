@@ -76,7 +76,8 @@ def write_lines(name, lines):
 # of answers that keeps every window of sixteen mixed (check_data's rules),
 # its runs ending about as often as they go on, so neither repeating nor
 # flipping the last verdict pays; then each place is given a question of its
-# answer whose topics were not used in the fifteen places before it.
+# answer whose topics are far enough (check_data.topic_gap) from where they
+# were used last, and, round the circle, from where they were used first.
 SEED = 2026
 
 
@@ -116,8 +117,8 @@ def answer_circle(count_t, count_f, rnd):
 
 def place_questions(answers, bank, rnd):
     """The bank's questions on the circle of answers, questions sharing a
-    topic at least TOPIC_GAP apart all round; None when this attempt ran
-    into a corner."""
+    topic far enough apart all round; None when this attempt ran into a
+    corner."""
     n = len(answers)
     gap = check_data.topic_gap
     shared = {}
@@ -160,7 +161,8 @@ def ordered_bank():
         if answers is None:
             continue
         placed = place_questions(answers, bank, rnd)
-        if placed is not None:
+        if placed is not None and not check_data.topic_problems(
+                [q.text for q in placed], {q.text: q.topics for q in placed}):
             return placed
     raise SystemExit("no order of the bank found; loosen nothing, add questions instead")
 
