@@ -11,8 +11,10 @@
 
 #include "dropfiles/session.h"
 
+// The version comes from the build (the project version in CMakeLists.txt),
+// which the title picture shows too: there is no second copy to fall behind.
 #ifndef GORVANT_VERSION_TEXT
-#define GORVANT_VERSION_TEXT "1.5"
+#error "GORVANT_VERSION_TEXT is set by the build from the project version"
 #endif
 
 // The game state: one program-wide record.
