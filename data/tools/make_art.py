@@ -214,7 +214,7 @@ def make_hints():
              ("BBS BOWL", LMAGENTA), (" and is named", GREY)],
             [("on every caller's welcome screen. Then a new season begins.", GREY)],
             [("You may play ", GREY), ("once a day", WHITE),
-             (": a game you quit or leave counts as today's.", GREY)],
+             (", even if you quit or leave a game early.", GREY)],
             [("The richest players are shown on the ", GREY), ("Top Ten", WHITE),
              (" list.", GREY)],
         ]),
