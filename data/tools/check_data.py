@@ -2,9 +2,12 @@
 """Checks the installation's data files in data/ (or in the folder given).
 
     check_data.py [FOLDER]
+    check_data.py --patterns [FOLDER]
 
 Prints one line per check and ends with "N passed, N failed"; the exit code
-is 0 only when every check passed.
+is 0 only when every check passed. With --patterns it prints instead what
+each simple guessing pattern scores over the windows of Triv1.dat's
+rotation (average and best of 16).
 """
 
 import os
@@ -383,7 +386,20 @@ CHECKS = [
 ]
 
 
+def print_patterns(folder):
+    with open(os.path.join(folder, "Triv1.dat"), "rb") as fh:
+        values = read_values(fh.read().decode("latin-1"))
+    answers = [a.strip().upper() for a in values[1::2]]
+    print("%d questions, %d T and %d F" % (len(answers), answers.count("T"), answers.count("F")))
+    for name, scores in window_scores(answers).items():
+        print("%-24s average %5.2f  best %2d  of %d" % (name, sum(scores) / len(scores),
+                                                        max(scores), WINDOW))
+    return 0
+
+
 def main(argv):
+    if len(argv) > 1 and argv[1] == "--patterns":
+        return print_patterns(argv[2] if len(argv) > 2 else os.path.dirname(HERE))
     folder = argv[1] if len(argv) > 1 else os.path.dirname(HERE)
     passed = failed = 0
     for name, what, check in CHECKS:
