@@ -103,62 +103,9 @@ void addEarnings() {
 }
 
 namespace {
-// The ledger with this caller's money and today's date, the rotation counter
-// and the top ten, in one turn of the directory lock.
-void commitStandings() {
-    const std::string today = clockDateText();
-    const std::string key = storedName(session.fullName);
-    files::DirLock lock;
-    holdLock(lock);
-    files::DirFlushBatch flushOnce;  // destroyed, and flushed, before the lock goes
-    std::vector<LedgerRecord> records = readLedger();
-    if (isSentinel(records.back())) records.pop_back();
-    std::string ledger;
-    bool written = false;
-    for (const LedgerRecord& record : records) {
-        if (record.name == key) {
-            ledger += recordLine(key, game.money, today);
-            written = true;
-        } else {
-            ledger += recordLine(record.name, record.money, record.date);
-        }
-    }
-    // Read afresh under the lock, the ledger decides whether the caller
-    // still needs a record of their own.
-    if (!written) ledger += recordLine(key, game.money, today);
-    ledger += recordLine(kSentinelName, 0, kSentinelDate);
-    replaceFileOrReport("money.dat", ledger);
-    replaceFileOrReport("Nextques.dat", numberLine(game.questionIndex));
-    // The top ten in the same turn of the lock: one wait per end of game.
-    recordBestScoreLocked(game.money);
-    game.bestScoreRecorded = true;
-    game.resultsCommitted = true;
-}
-
-void commitNextNew() {
-    files::DirLock lock;
-    holdLock(lock);
-    replaceFileOrReport("Nextnew.dat", numberLine(0));
-}
-
-// The new season of a bowl win, the winner and the rotation counter.
-void commitBowlWin() {
-    files::DirLock lock;
-    holdLock(lock);
-    files::DirFlushBatch flushOnce;
-    // A new season: the ledger starts again from money1.dat (when the
-    // installation has one) and the top-ten files go.
-    std::string seasonStart = files::resolve("money1.dat");
-    if (files::exists(seasonStart)) {
-        replaceFileOrReport("money.dat", readFileOrReport(seasonStart));
-    }
-    removeIfPresent("Gorvant.blt");
-    removeIfPresent("Gorvant.bul");
-    removeIfPresent("Gorvantg.blt");
-    replaceFileOrReport("winner.dat", dataRecord({quotedValue(storedName(game.lastWinner))}));
-    replaceFileOrReport("Nextques.dat", numberLine(game.questionIndex));
-    game.resultsCommitted = true;
-}
+void commitStandings();
+void commitNextNew();
+void commitBowlWin();
 }  // namespace
 
 void settleLeftGame() {
@@ -186,6 +133,42 @@ void settleGame() {
     saveStandings();
 }
 
+namespace {
+// The ledger with this caller's money and today's date, the rotation counter
+// and the top ten, in one turn of the directory lock.
+void commitStandings() {
+    const std::string today = clockDateText();
+    const std::string key = storedName(session.fullName);
+    {
+        files::DirLock lock;
+        holdLock(lock);
+        files::DirFlushBatch flushOnce;  // destroyed, and flushed, before the lock goes
+        std::vector<LedgerRecord> records = readLedger();
+        if (isSentinel(records.back())) records.pop_back();
+        std::string ledger;
+        bool written = false;
+        for (const LedgerRecord& record : records) {
+            if (record.name == key) {
+                ledger += recordLine(key, game.money, today);
+                written = true;
+            } else {
+                ledger += recordLine(record.name, record.money, record.date);
+            }
+        }
+        // Read afresh under the lock, the ledger decides whether the caller
+        // still needs a record of their own.
+        if (!written) ledger += recordLine(key, game.money, today);
+        ledger += recordLine(kSentinelName, 0, kSentinelDate);
+        replaceFileOrReport("money.dat", ledger);
+        replaceFileOrReport("Nextques.dat", numberLine(game.questionIndex));
+        // The top ten in the same turn of the lock: one wait per end of game.
+        recordBestScoreLocked(game.money);
+    }
+    game.bestScoreRecorded = true;
+    game.resultsCommitted = true;
+}
+}  // namespace
+
 void saveStandings() {
     commitStandings();
     offerTopTen("Y");
@@ -194,6 +177,14 @@ void saveStandings() {
     session.ansiGraphics = 0;
     doorExit("Y");
 }
+
+namespace {
+void commitNextNew() {
+    files::DirLock lock;
+    holdLock(lock);
+    replaceFileOrReport("Nextnew.dat", numberLine(0));
+}
+}  // namespace
 
 void winBowl() {
     clearScreen(0);
@@ -206,3 +197,26 @@ void winBowl() {
     session.ansiGraphics = 0;
     doorExit("Y");
 }
+
+namespace {
+// The new season of a bowl win, the winner and the rotation counter.
+void commitBowlWin() {
+    {
+        files::DirLock lock;
+        holdLock(lock);
+        files::DirFlushBatch flushOnce;
+        // A new season: the ledger starts again from money1.dat (when the
+        // installation has one) and the top-ten files go.
+        std::string seasonStart = files::resolve("money1.dat");
+        if (files::exists(seasonStart)) {
+            replaceFileOrReport("money.dat", readFileOrReport(seasonStart));
+        }
+        removeIfPresent("Gorvant.blt");
+        removeIfPresent("Gorvant.bul");
+        removeIfPresent("Gorvantg.blt");
+        replaceFileOrReport("winner.dat", dataRecord({quotedValue(storedName(game.lastWinner))}));
+        replaceFileOrReport("Nextques.dat", numberLine(game.questionIndex));
+    }
+    game.resultsCommitted = true;
+}
+}  // namespace
