@@ -13,6 +13,7 @@
 #include "display/display.h"
 #include "door/door.h"
 #include "game/game.h"
+#include "league/league.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -163,6 +164,7 @@ void commitStandings() {
         replaceFileOrReport("Nextques.dat", numberLine(game.questionIndex));
         // The top ten in the same turn of the lock: one wait per end of game.
         recordBestScoreLocked(game.money);
+        leagueAfterGame(false);
     }
     game.bestScoreRecorded = true;
     game.resultsCommitted = true;
@@ -216,6 +218,7 @@ void commitBowlWin() {
         removeIfPresent("Gorvantg.blt");
         replaceFileOrReport("winner.dat", dataRecord({quotedValue(storedName(game.lastWinner))}));
         replaceFileOrReport("Nextques.dat", numberLine(game.questionIndex));
+        leagueAfterGame(true);
     }
     game.resultsCommitted = true;
 }
