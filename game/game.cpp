@@ -136,6 +136,7 @@ void playGame() {
     }
     clearScreen(0);
     showScreenFile("Foot.ans", 0, 1);
+    setExitSettlement(&settleLeftGame);
     playCycle();
 }
 
