@@ -210,27 +210,31 @@ void recordBestScoreLocked(i32 score) {
 void enterBestScore(TopTenList& list, const std::string& name, i32 score) {
     const std::string caller = bulletinSafeName(name);
     std::size_t drop = 10;
+    bool keepOwn = false;
     for (std::size_t k = 1; k <= 10; ++k) {
         if (equalIgnoringCase(list.names[k], caller)) {
-            if (list.scores[k] >= score) return;  // the caller's best stays
-            drop = k;
+            if (list.scores[k] >= score) keepOwn = true;
+            else drop = k;
             break;
         }
     }
-    std::size_t place = 0;
-    for (std::size_t k = 1; k <= 10; ++k) {
-        if (list.scores[k] < score) {
-            place = k;
-            break;
+    if (!keepOwn) {
+        std::size_t place = 0;
+        for (std::size_t k = 1; k <= 10; ++k) {
+            if (list.scores[k] < score) {
+                place = k;
+                break;
+            }
+        }
+        if (place != 0) {
+            for (std::size_t k = drop; k > place; --k) {
+                list.scores[k] = list.scores[k - 1];
+                list.names[k] = list.names[k - 1];
+            }
+            list.scores[place] = score;
+            list.names[place] = properCaseNameCopy(caller);
         }
     }
-    if (place == 0) return;
-    for (std::size_t k = drop; k > place; --k) {
-        list.scores[k] = list.scores[k - 1];
-        list.names[k] = list.names[k - 1];
-    }
-    list.scores[place] = score;
-    list.names[place] = properCaseNameCopy(caller);
 }
 
 void offerTopTen(const std::string& ask) {

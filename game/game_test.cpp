@@ -183,3 +183,11 @@ TEST_F(StandingTest, ALedgerThatCannotBeReadExactlyIsReportedAndLeftAsItIs) {
     EXPECT_NE(readFile("TULVEX.ERR").find("ERROR #  13 "), std::string::npos);
     EXPECT_NE(readFile("gorvant.log").find("money.dat cannot be read exactly (byte 8)"), std::string::npos);
 }
+
+TEST(ShippedScreens, TheTitleShowsTheVersionOfThisBuild) {
+    // The title picture is drawn by data/tools/make_art.py from the same
+    // project version; after a version change it must be drawn again.
+    const std::string title = readFile(std::string(GORVANT_SOURCE_DIR) + "/data/Gorvant.ans");
+    ASSERT_FALSE(title.empty());
+    EXPECT_NE(title.find("Version " GORVANT_VERSION_TEXT), std::string::npos);
+}

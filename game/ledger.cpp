@@ -429,7 +429,8 @@ void loadWinner() {
     game.lastWinner = values[0];
 }
 
-void settleGame() {
+void addEarnings() {
+    if (game.earningsAdded) return;
     long long money = game.money;
     if (game.puterScore < game.callerScore)
         money += static_cast<long long>(game.callerScore - game.puterScore) * 10;
@@ -437,6 +438,77 @@ void settleGame() {
         money += 10;
     if (money > INT32_MAX) money = INT32_MAX;
     game.money = static_cast<i32>(money);
+    game.earningsAdded = true;
+}
+
+namespace {
+// The ledger with this caller's money and today's date, the rotation counter,
+// Nextnew.dat and the top ten, committed as one in one turn of the directory
+// lock; kept pending when the lock does not come in time.
+void commitStandings() {
+    const std::vector<PendingResult> mine{{kGameResult, storedName(session.fullName), game.money, clockDateText()}};
+    bool kept = false;
+    {
+        files::DirLock lock;
+        if (lock.error() != 0) {
+            kept = true;
+        } else if (!commitResults(mine, {true, true})) {
+            game.resultsCommitted = true;
+            keepPending(mine, 0);
+            reportError(kBadLedger, 0);
+        }
+        game.bestScoreRecorded = true;
+        game.resultsCommitted = true;
+        if (kept) keepPending(mine, lock.error());
+    }
+}
+
+std::vector<PendingResult> bowlResult() {
+    return {{kBowlResult, storedName(game.lastWinner), game.money, clockDateText()}};
+}
+
+// The winner's best score in the top ten before the offer shows it. False when
+// the lock did not come in time: the bowl win is then kept pending whole.
+bool recordWinnersBestScore() {
+    if (game.bestScoreRecorded) return true;
+    files::DirLock lock;
+    game.bestScoreRecorded = true;
+    if (lock.error() != 0) {
+        game.resultsCommitted = true;
+        keepPending(bowlResult(), lock.error());
+        return false;
+    }
+    recordBestScoreLocked(game.money);
+    return true;
+}
+
+// The new season of a bowl win, the winner and the rotation counter.
+void commitBowlWin() {
+    const std::vector<PendingResult> mine = bowlResult();
+    files::DirLock lock;
+    game.resultsCommitted = true;
+    if (lock.error() != 0) {
+        keepPending(mine, lock.error());
+    } else if (!commitResults(mine, {true, false})) {
+        keepPending(mine, 0);
+        reportError(kBadLedger, 0);
+    }
+}
+}  // namespace
+
+void settleLeftGame() {
+    if (!game.firstQuestionAsked || game.resultsCommitted) return;
+    if (game.questionsAnswered >= 16) addEarnings();
+    if (game.earningsAdded && game.money >= 1000) {
+        game.lastWinner = session.fullName;
+        if (recordWinnersBestScore()) commitBowlWin();
+        return;
+    }
+    commitStandings();
+}
+
+void settleGame() {
+    addEarnings();
     if (game.money >= 1000) {
         game.lastWinner = session.fullName;
         winBowl();
@@ -445,16 +517,7 @@ void settleGame() {
 }
 
 void saveStandings() {
-    const std::vector<PendingResult> mine{{kGameResult, storedName(session.fullName), game.money, clockDateText()}};
-    {
-        files::DirLock lock;
-        if (lock.error() != 0) {
-            keepPending(mine, lock.error());
-        } else if (!commitResults(mine, {true, true})) {
-            keepPending(mine, 0);
-            reportError(kBadLedger, 0);
-        }
-    }
+    commitStandings();
     offerTopTen("Y");
     clearScreen(0);
     session.ansiGraphics = 0;
@@ -465,28 +528,9 @@ void winBowl() {
     clearScreen(0);
     showScreenFile("Winbowl.ans", 1, 1);
     clearScreen(0);
-    const std::vector<PendingResult> mine{{kBowlResult, storedName(game.lastWinner), game.money, clockDateText()}};
-    {
-        // The winner's best score first, so the offer shows it.
-        files::DirLock lock;
-        if (lock.error() != 0) {
-            keepPending(mine, lock.error());
-            offerTopTen("Y");
-            session.ansiGraphics = 0;
-            doorExit("Y");
-        }
-        recordBestScoreLocked(game.money);
-    }
+    const bool recorded = recordWinnersBestScore();
     offerTopTen("Y");
-    {
-        files::DirLock lock;
-        if (lock.error() != 0) {
-            keepPending(mine, lock.error());
-        } else if (!commitResults(mine, {true, false})) {
-            keepPending(mine, 0);
-            reportError(kBadLedger, 0);
-        }
-    }
+    if (recorded) commitBowlWin();
     session.ansiGraphics = 0;
     doorExit("Y");
 }
