@@ -121,7 +121,21 @@ std::string commandLineUpper() {
     return upper(line);
 }
 
-bool commandLineIsLocal() { return commandLineUpper().find("LOCAL") != std::string::npos; }
+bool commandLineIsLocal() {
+    // A session is local only when the sysop asks for it in so many words:
+    // "LOCAL" as a word of its own, never as part of a path or another word.
+    // A line handed over by the board ("/FD": standard input and output) is
+    // the caller's even then, so the sysop's screen and keys never reach it.
+    const std::string line = commandLineUpper();
+    if (line.find("/FD") != std::string::npos) return false;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t end = std::min(line.find(' ', at), line.size());
+        if (line.compare(at, end - at, "LOCAL") == 0) return true;
+        at = end + 1;
+    }
+    return false;
+}
 
 long numericValue(const std::string& text) {
     std::size_t at = 0;
@@ -280,9 +294,11 @@ void doorStartUp() {
     if (line.find("/FD") != std::string::npos) door.useFossil = 1;
     const std::string configPath = doorin::trim(line.substr(0, line.find(' ')));
 
-    if (line.find("LOCAL") != std::string::npos) {
+    const bool local = doorin::commandLineIsLocal();
+    if (local) {
         setLocalDefaults();
         finishSessionRecord();
+        doorLog("local session (LOCAL on the command line)");
     } else {
         if (configPath.empty()) {
             doorin::useTerminalConsole();
@@ -295,6 +311,17 @@ void doorStartUp() {
         }
         readConfigurationFile(configPath);
         readDropFile();
+        // The command line, not the drop file, says whether there is a
+        // caller's line: a board that starts the door with its caller on
+        // standard input and output may still describe the session as local
+        // (a port COM0:, a speed LOCAL). The drop file's mark then only
+        // stands for what the record says (speed and port, written back as
+        // read); the line stays the caller's.
+        if (session.localMode == 1) {
+            session.localMode = 0;
+            doorLog("drop file describes a local session (port " + session.comPortText + ", speed " +
+                    session.connectSpeed + "); the caller's line of the command line is used");
+        }
     }
 
     doorin::chooseRealBackEnds();
