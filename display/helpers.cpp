@@ -12,6 +12,7 @@
 #include "display/output_bytes.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -155,3 +156,5 @@ DosVersion dosVersion() {
     // itself as the last major version of the system the door was made for.
     return {7, 0};
 }
+
+std::string callerName() { return callerNameFrom(session.fullName, session.userRecordNumber); }

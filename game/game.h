@@ -93,8 +93,9 @@ void checkQuarter();
 void scoreTouchdown();
 
 // ---- Ledger and BBS Bowl ---------------------------------------------------------------
-// A caller's name as stored in the game's files: a double quote (which the
-// data form cannot hold) becomes a single quote, control bytes are dropped.
+// A caller's name as stored in the game's files: the one name filter
+// (filterName), and a double quote (which the data form cannot hold) becomes
+// a single quote.
 std::string storedName(const std::string& name);
 void loadStanding();
 void loadWinner();

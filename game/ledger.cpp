@@ -15,6 +15,7 @@
 #include "game/game.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace {
 constexpr const char* kSentinelName = "dummy record";
@@ -56,12 +57,9 @@ void removeIfPresent(const std::string& name) {
 }  // namespace
 
 std::string storedName(const std::string& name) {
-    std::string stored;
-    for (char c : name) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127) continue;
-        stored += c == '"' ? '\'' : c;
-    }
+    std::string stored = filterName(name);
+    for (char& c : stored)
+        if (c == '"') c = '\'';
     return stored;
 }
 
@@ -69,7 +67,7 @@ void loadStanding() {
     std::vector<LedgerRecord> records = readLedger();
     const bool sentinelLast = isSentinel(records.back());
     const std::size_t players = sentinelLast ? records.size() - 1 : records.size();
-    const std::string key = storedName(session.fullName);
+    const std::string key = storedName(callerName());
     for (std::size_t k = 0; k < players; ++k) {
         if (records[k].name == key) {
             game.money = records[k].money;
@@ -87,7 +85,7 @@ void loadStanding() {
 void loadWinner() {
     std::vector<std::string> values = readDataFile("winner.dat");
     if (values.empty()) reportError(files::kPastEnd, 0);
-    game.lastWinner = values[0];
+    game.lastWinner = filterName(values[0]);  // shown on the welcome screen
 }
 
 void settleGame() {
@@ -99,7 +97,7 @@ void settleGame() {
     if (money > INT32_MAX) money = INT32_MAX;
     game.money = static_cast<i32>(money);
     if (game.money >= 1000) {
-        game.lastWinner = session.fullName;
+        game.lastWinner = callerName();
         winBowl();
     }
     saveStandings();
@@ -107,7 +105,7 @@ void settleGame() {
 
 void saveStandings() {
     const std::string today = clockDateText();
-    const std::string key = storedName(session.fullName);
+    const std::string key = storedName(callerName());
     {
         files::DirLock lock;
         holdLock(lock);
