@@ -50,6 +50,10 @@ std::string exitErrorLogLine(int code, int position);
 // Appends one line (CR LF added) to TULVEX.ERR in the current directory,
 // creating it. Returns 0 or the failure code; reports nothing itself.
 int appendErrorLog(const std::string& line);
+// When neither TULVEX.ERR nor the door's log could take a failure's line
+// (`writeCode` says why): the line goes to the system log and, unless
+// standard error is the caller's line, to standard error.
+void tellSystemOfUnloggedFailure(const std::string& line, int writeCode);
 
 // ---- The door's log -------------------------------------------------------------
 inline constexpr const char* kDoorLogName = "gorvant.log";

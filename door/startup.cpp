@@ -14,6 +14,7 @@
 #include "platform/lines.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
+#include "platform/system_log.h"
 
 namespace {
 
@@ -196,6 +197,7 @@ void chooseRealBackEnds() {
     if (session.localMode == 1) {
         platform.line = nullptr;
         platform.ownedLine.reset();
+        setStandardIoIsCallersLine(false);
         useTerminalConsole();
         return;
     }
@@ -206,6 +208,7 @@ void chooseRealBackEnds() {
     if (door.useFossil != 1) device = trim(getEnv("COM" + std::to_string(session.comPort)));
     if (!device.empty()) {
         platform.ownedLine = std::make_unique<SerialLine>(device);
+        setStandardIoIsCallersLine(false);
         useTerminalConsole();
     } else {
         // Standard I/O is the caller's: there is no sysop terminal.
