@@ -17,7 +17,6 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "platform/text.h"
 
 namespace {
 constexpr int kEntries = 10;

@@ -107,8 +107,8 @@ std::string exitErrorLogLine(int code, int position) {
 
 void tellSystemOfUnloggedFailure(const std::string& line, int writeCode) {
     const std::string text = "node " + std::to_string(session.nodeNumber) + ": " + line +
-                             "; neither TULVEX.ERR nor " + kDoorLogName + " could be written: " +
-                             errorMessage(writeCode);
+                             "; neither TULVEX.ERR nor " + kDoorLogName +
+                             " could be written: " + errorMessage(writeCode);
     systemLog(text);
     // Standard error may be the sysop's terminal under the local view: the
     // view goes first, so that the line stays readable there.
@@ -151,6 +151,7 @@ void reportError(int code, int position) {
     const int logCode = appendErrorLog(line);
     const int doorLogCode = doorLog("error " + std::to_string(code) + " at position " +
                                     std::to_string(position) + ": " + message);
-    if (logCode != 0 && doorLogCode != 0) tellSystemOfUnloggedFailure(line + " (" + message + ")", logCode);
+    if (logCode != 0 && doorLogCode != 0)
+        tellSystemOfUnloggedFailure(line + " (" + message + ")", logCode);
     endProgram(kFailureExitCode);
 }

@@ -114,7 +114,9 @@ TEST(DisplayErrorReport, FailureDuringTheReportEndsAtOnce) {
 }
 
 std::vector<std::string> systemLines;
-void captureSystemLog(const std::string& line) { systemLines.push_back(line); }
+void captureSystemLog(const std::string& line) {
+    systemLines.push_back(line);
+}
 
 // A folder where neither TULVEX.ERR nor gorvant.log can be written: the
 // failure still leaves a line in the system log. While the door's log takes
@@ -137,10 +139,12 @@ TEST(DisplayErrorReport, UnwritableLogsLeaveASystemLogLine) {
     session.nodeNumber = 3;
     EXPECT_EQ(report(61, 20), 1);
     ASSERT_EQ(systemLines.size(), 1u);
-    EXPECT_EQ(systemLines[0].rfind("node 3: Tulvex: ERROR #  61  in Line 20  ON 12-12-2026 AT ", 0), 0u)
+    EXPECT_EQ(systemLines[0].rfind("node 3: Tulvex: ERROR #  61  in Line 20  ON 12-12-2026 AT ", 0),
+              0u)
         << systemLines[0];
-    EXPECT_NE(systemLines[0].find("(Disk Full); neither TULVEX.ERR nor gorvant.log could be written: "),
-              std::string::npos)
+    EXPECT_NE(
+        systemLines[0].find("(Disk Full); neither TULVEX.ERR nor gorvant.log could be written: "),
+        std::string::npos)
         << systemLines[0];
 }
 

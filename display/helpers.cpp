@@ -157,4 +157,6 @@ DosVersion dosVersion() {
     return {7, 0};
 }
 
-std::string callerName() { return callerNameFrom(session.fullName, session.userRecordNumber); }
+std::string callerName() {
+    return callerNameFrom(session.fullName, session.userRecordNumber);
+}

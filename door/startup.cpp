@@ -322,8 +322,9 @@ void doorStartUp() {
         // read); the line stays the caller's.
         if (session.localMode == 1) {
             session.localMode = 0;
-            doorLog("drop file describes a local session (port " + session.comPortText + ", speed " +
-                    session.connectSpeed + "); the caller's line of the command line is used");
+            doorLog("drop file describes a local session (port " + session.comPortText +
+                    ", speed " + session.connectSpeed +
+                    "); the caller's line of the command line is used");
         }
     }
 

@@ -72,8 +72,8 @@ TEST_F(StartUpTest, CommandLineWords) {
 // error report says).
 TEST_F(StartUpTest, LocalOnlyAsAWordOfItsOwnAndNeverWithAHandedOverLine) {
     for (const std::string line :
-         {"/usr/local/bbs/NODE1.CFG /FD", "C:\\LOCALBBS\\GAME.CFG", "GAME.CFG LOCALS", "GAME.CFG /LOCAL",
-          "GAME.CFG /FD LOCAL", "GAME.CFG local /fd"}) {
+         {"/usr/local/bbs/NODE1.CFG /FD", "C:\\LOCALBBS\\GAME.CFG", "GAME.CFG LOCALS",
+          "GAME.CFG /LOCAL", "GAME.CFG /FD LOCAL", "GAME.CFG local /fd"}) {
         resetProgramState();
         session.doorName = "Gorvant";
         door.commandLine = line;
@@ -179,7 +179,9 @@ TEST_F(StartUpTest, DropFileSayingLocalKeepsTheCommandLinesLine) {
     std::ofstream("door.cfg", std::ios::binary) << "DOOR.SYS\r\nTest BBS\r\nJoe\r\nSmith\r\n";
     {
         std::ofstream file("DOOR.SYS", std::ios::binary);
-        for (const char* l : {"COM0:", "LOCAL", "8", "1", "LOCAL", "Y", "N", "N", "N", "Ann Caller"}) file << l << "\r\n";
+        for (const char* l :
+             {"COM0:", "LOCAL", "8", "1", "LOCAL", "Y", "N", "N", "N", "Ann Caller"})
+            file << l << "\r\n";
     }
     door.commandLine = "door.cfg /FD";
     doorStartUp();
@@ -192,7 +194,9 @@ TEST_F(StartUpTest, DropFileSayingLocalKeepsTheCommandLinesLine) {
     EXPECT_NE(ts.line.sent.find("to the caller"), std::string::npos);
     std::string log;
     files::readAll(kDoorLogName, log);
-    EXPECT_NE(log.find("drop file describes a local session (port COM0:, speed LOCAL)"), std::string::npos) << log;
+    EXPECT_NE(log.find("drop file describes a local session (port COM0:, speed LOCAL)"),
+              std::string::npos)
+        << log;
     EXPECT_EQ(runToEnd([] { doorExit("N"); }), 0);
     std::string drop;
     files::readAll("DOOR.SYS", drop);

@@ -63,9 +63,9 @@ TEST(GameNames, StandInKeepsCallersApart) {
     EXPECT_EQ(a.size(), 15u);
     EXPECT_EQ(a.find_first_not_of("0123456789ABCDEF", 7), std::string::npos) << a;
     EXPECT_EQ(callerNameFrom("\x1b\x1b", 0), a);
-    const std::string others[] = {callerNameFrom("\x1b", 0), callerNameFrom("\x01\x02", 0),
+    const std::string others[] = {callerNameFrom("\x1b", 0),     callerNameFrom("\x01\x02", 0),
                                   callerNameFrom("\x1b\x1b", 7), callerNameFrom("", 7),
-                                  callerNameFrom("", 8), callerNameFrom(" \x9b ", 0)};
+                                  callerNameFrom("", 8),         callerNameFrom(" \x9b ", 0)};
     std::set<std::string> all{a};
     for (const std::string& o : others) {
         EXPECT_EQ(o.substr(0, 7), "Caller ") << o;

@@ -146,7 +146,7 @@ int openRegular(const std::string& path, int flags, int& code) {
         // A FIFO opened for writing without a reader, a device without its
         // hardware.
         code = errno == ENXIO || errno == ENODEV || errno == EISDIR ? kAccessError
-                                                                     : codeFromErrno(errno, path);
+                                                                    : codeFromErrno(errno, path);
         return -1;
     }
     struct stat st;

@@ -28,14 +28,19 @@ void systemLog(const std::string& line) {
     closelog();
 }
 
-void setSystemLogSink(SystemLogSink newSink) { sink = newSink; }
+void setSystemLogSink(SystemLogSink newSink) {
+    sink = newSink;
+}
 
-void setStandardIoIsCallersLine(bool callers) { stdioIsCallers = callers; }
+void setStandardIoIsCallersLine(bool callers) {
+    stdioIsCallers = callers;
+}
 
 void tellStandardError(const std::string& line) {
     struct stat st;
     if (fstat(STDERR_FILENO, &st) != 0) return;
-    if (stdioIsCallers && (sameFile(STDERR_FILENO, STDIN_FILENO) || sameFile(STDERR_FILENO, STDOUT_FILENO)))
+    if (stdioIsCallers &&
+        (sameFile(STDERR_FILENO, STDIN_FILENO) || sameFile(STDERR_FILENO, STDOUT_FILENO)))
         return;
     const std::string text = "gorvant: " + line + "\n";
     std::size_t done = 0;
