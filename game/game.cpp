@@ -12,6 +12,7 @@
 #include "bulletins/bulletins.h"
 #include "display/display.h"
 #include "door/door.h"
+#include "league/league.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
@@ -184,6 +185,7 @@ void printHelp() {
     std::printf(
         "Usage: gorvant <configuration file> [LOCAL] [/FD] [/<irq>]\n"
         "       gorvant LOCAL\n"
+        "       gorvant --league | --league-check\n"
         "       gorvant --help | --version\n"
         "\n"
         "Gorvant Trivia, a football trivia door for BBS callers. Run it in the\n"
@@ -217,6 +219,8 @@ int gorvantMain(int argc, char** argv) {
             printHelp();
             return 0;
         }
+        if (only == "--league") return runLeagueExchange();
+        if (only == "--league-check") return runLeagueCheck();
         if (only == "--version") {
             std::printf("gorvant %s\n", GORVANT_VERSION_TEXT);
             return 0;
