@@ -179,6 +179,10 @@ class GameTest(DoorTest):
         self.assertFalse(os.listdir(d), "no drop file may be written")
         after = f.snapshot()
         del after[os.path.basename(f.find("TULVEX.ERR"))]
+        # the door's log tells the same two failures
+        door_log = after.pop("gorvant.log").decode("cp437").splitlines()
+        self.assertEqual([l.endswith("error 53 at position 30: File not found") for l in door_log],
+                         [True, True], door_log)
         self.assertEqual(before, after)
 
 
