@@ -195,7 +195,12 @@ void recordBestScore(i32 score) {
 void recordBestScoreLocked(i32 score) {
     TopTenList list;
     loadTopTen(list);
-    const std::string caller = callerName();
+    enterBestScore(list, callerName(), score);
+    writeTopTen(list);
+}
+
+void enterBestScore(TopTenList& list, const std::string& name, i32 score) {
+    const std::string caller = filterName(name);
     std::size_t drop = 10;
     bool keepOwn = false;
     for (std::size_t k = 1; k <= 10; ++k) {
@@ -222,7 +227,6 @@ void recordBestScoreLocked(i32 score) {
             list.names[place] = properCaseNameCopy(caller);
         }
     }
-    writeTopTen(list);
 }
 
 void offerTopTen(const std::string& ask) {

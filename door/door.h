@@ -20,6 +20,10 @@ inline constexpr int kPosErrorLog = 0;      // the exit's line in TULVEX.ERR
 // ---- Start-up and configuration ----------------------------------------------
 // Takes the command line from `door.commandLine` (main joins argv by blanks).
 void doorStartUp();
+// The part of `doorStartUp` that only reads: the command line's switches, then
+// the local defaults or the configuration file and the drop file, into the
+// session record. Opens no line and draws nothing for the caller.
+void readSessionFacts();
 // Second of the day (hours x 3600 + minutes x 60 + seconds of the clock).
 i32 secondsOfDay();
 // The door's running second count: the second of the day plus 86400 for every
@@ -56,6 +60,10 @@ void pausePrompt();
 
 // ---- Exit ----------------------------------------------------------------------------
 [[noreturn]] void doorExit(std::string exitMode);
+// A procedure the exit runs once, first, before anything is written back: the
+// game settles there a game the caller left without one of its save paths.
+// Null for none; a state reset clears it.
+void setExitSettlement(void (*settle)());
 // A failure that was caught and did not end the program; the exit appends
 // it to TULVEX.ERR ("... AT LINE ..."). A later call replaces an earlier one.
 void notePendingFailure(int code, int position);

@@ -251,6 +251,45 @@ i32 sessionSecond() {
     return static_cast<i32>((now - countStartMs) / 1000);
 }
 
+void readSessionFacts() {
+    const std::string line = doorin::commandLineUpper();
+    if (line.find('/') != std::string::npos || line.find('*') != std::string::npos) {
+        if (line.find("%IRQ%") != std::string::npos) {
+            door.comIrq = static_cast<i16>(doorin::numericValue(getEnv("IRQ")));
+        } else {
+            const auto slash = line.find('/');
+            const std::size_t from = slash == std::string::npos ? 0 : slash + 1;
+            door.comIrq = static_cast<i16>(doorin::numericValue(line.substr(from, 2)));
+        }
+    }
+    if (line.find("/FD") != std::string::npos) door.useFossil = 1;
+    const std::string configPath = doorin::trim(line.substr(0, line.find(' ')));
+
+    if (doorin::commandLineIsLocal()) {
+        setLocalDefaults();
+        finishSessionRecord();
+    } else {
+        if (configPath.empty()) {
+            doorin::useTerminalConsole();
+            platform.screen.setAttribute(7);
+            platform.screen.clearTextArea();
+            doorin::consoleBell();
+            doorin::bigErrorScreen("No Configuration file has been specified!");
+            delaySeconds(3);
+            endProgram(1);
+        }
+        readConfigurationFile(configPath);
+        readDropFile();
+        // The command line, not the drop file, says whether there is a
+        // caller's line: a board that starts the door with its caller on
+        // standard input and output may still describe the session as local
+        // (a port COM0:, a speed LOCAL). The drop file's mark then only
+        // stands for what the record says (speed and port, written back as
+        // read); the line stays the caller's.
+        session.localMode = 0;
+    }
+}
+
 void useRealPlatform() {
     if (!platform.ownedClock) platform.ownedClock = std::make_unique<RealClock>();
     platform.clock = platform.ownedClock.get();
@@ -284,48 +323,12 @@ void doorStartUp() {
     output.cursorRow = 1;
     output.cursorColumn = 1;
 
-    const std::string line = doorin::commandLineUpper();
-    if (line.find('/') != std::string::npos || line.find('*') != std::string::npos) {
-        if (line.find("%IRQ%") != std::string::npos) {
-            door.comIrq = static_cast<i16>(doorin::numericValue(getEnv("IRQ")));
-        } else {
-            const auto slash = line.find('/');
-            const std::size_t from = slash == std::string::npos ? 0 : slash + 1;
-            door.comIrq = static_cast<i16>(doorin::numericValue(line.substr(from, 2)));
-        }
-    }
-    if (line.find("/FD") != std::string::npos) door.useFossil = 1;
-    const std::string configPath = doorin::trim(line.substr(0, line.find(' ')));
-
-    const bool local = doorin::commandLineIsLocal();
-    if (local) {
-        setLocalDefaults();
-        finishSessionRecord();
+    readSessionFacts();
+    if (doorin::commandLineIsLocal()) {
         doorLog("local session (LOCAL on the command line)");
-    } else {
-        if (configPath.empty()) {
-            doorin::useTerminalConsole();
-            platform.screen.setAttribute(7);
-            platform.screen.clearTextArea();
-            doorin::consoleBell();
-            doorin::bigErrorScreen("No Configuration file has been specified!");
-            delaySeconds(3);
-            endProgram(1);
-        }
-        readConfigurationFile(configPath);
-        readDropFile();
-        // The command line, not the drop file, says whether there is a
-        // caller's line: a board that starts the door with its caller on
-        // standard input and output may still describe the session as local
-        // (a port COM0:, a speed LOCAL). The drop file's mark then only
-        // stands for what the record says (speed and port, written back as
-        // read); the line stays the caller's.
-        if (session.localMode == 1) {
-            session.localMode = 0;
-            doorLog("drop file describes a local session (port " + session.comPortText +
-                    ", speed " + session.connectSpeed +
-                    "); the caller's line of the command line is used");
-        }
+    } else if (session.connectSpeed == "LOCAL") {
+        doorLog("drop file describes a local session (port " + session.comPortText + ", speed " +
+                session.connectSpeed + "); the caller's line of the command line is used");
     }
 
     doorin::chooseRealBackEnds();

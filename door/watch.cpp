@@ -12,10 +12,12 @@ namespace {
 
 int pendingCode = 0, pendingPosition = 0;
 bool exiting = false;
+void (*exitSettlement)() = nullptr;
 
 void resetWatchState() {
     pendingCode = pendingPosition = 0;
     exiting = false;
+    exitSettlement = nullptr;
 }
 const bool registered = (registerStateReset(&resetWatchState), true);
 
@@ -144,11 +146,20 @@ void pausePrompt() {
     }
 }
 
+void setExitSettlement(void (*settle)()) {
+    exitSettlement = settle;
+}
+
 void doorExit(std::string exitMode) {
     // Once the exit runs, a hang-up only means the rest is not seen.
     disarmCarrierWatch();
     const bool firstExit = !exiting;
     exiting = true;
+    if (exitSettlement != nullptr) {
+        void (*settle)() = exitSettlement;
+        exitSettlement = nullptr;
+        settle();
+    }
 
     if (doorin::commandLineIsLocal()) {
         platform.screen.write("\r\n");

@@ -9,6 +9,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "admin/admin.h"
 #include "bulletins/bulletins.h"
 #include "display/display.h"
 #include "door/door.h"
@@ -135,6 +136,7 @@ void playGame() {
     }
     clearScreen(0);
     showScreenFile("Foot.ans", 0, 1);
+    setExitSettlement(&settleLeftGame);
     playCycle();
 }
 
@@ -181,19 +183,6 @@ void playCycle() {
 // ---- The program ------------------------------------------------------------------------
 
 namespace {
-void printHelp() {
-    std::printf(
-        "Usage: gorvant <configuration file> [LOCAL] [/FD] [/<irq>]\n"
-        "       gorvant LOCAL\n"
-        "       gorvant --league | --league-check\n"
-        "       gorvant --help | --version\n"
-        "\n"
-        "Gorvant Trivia, a football trivia door for BBS callers. Run it in the\n"
-        "door's directory, where its data and screen files live. The BBS names the\n"
-        "configuration file; LOCAL starts a session on this console without a\n"
-        "modem or drop file; /FD talks to the caller on standard input and output.\n");
-}
-
 int codeForException(const std::exception& e) {
     if (dynamic_cast<const std::bad_alloc*>(&e)) return 7;       // Out of Memory
     if (dynamic_cast<const std::out_of_range*>(&e)) return 9;    // Subscript out of range
@@ -213,6 +202,11 @@ int reportUnexpected(int code) {
 }  // namespace
 
 int gorvantMain(int argc, char** argv) {
+    const std::string command = argc >= 2 ? argv[1] : "";
+    const std::vector<std::string> rest(argv + (argc >= 2 ? 2 : argc), argv + argc);
+    if (command == "--setup") return setupCommand(rest);
+    if (command == "--check") return checkCommand(rest);
+    if (command == "--bulletins") return bulletinsCommand(rest);
     if (argc == 2) {
         std::string only = argv[1];
         if (only == "--help") {

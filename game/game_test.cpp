@@ -151,3 +151,11 @@ TEST_F(StandingTest, MissingEmptyOrCutOffLedgerIsAFailure) {
         EXPECT_NE(line.find(c.logged), std::string::npos) << line;
     }
 }
+
+TEST(ShippedScreens, TheTitleShowsTheVersionOfThisBuild) {
+    // The title picture is drawn by data/tools/make_art.py from the same
+    // project version; after a version change it must be drawn again.
+    const std::string title = readFile(std::string(GORVANT_SOURCE_DIR) + "/data/Gorvant.ans");
+    ASSERT_FALSE(title.empty());
+    EXPECT_NE(title.find("Version " GORVANT_VERSION_TEXT), std::string::npos);
+}

@@ -89,7 +89,8 @@ void loadWinner() {
     game.lastWinner = filterName(values[0]);  // shown on the welcome screen
 }
 
-void settleGame() {
+void addEarnings() {
+    if (game.earningsAdded) return;
     long long money = game.money;
     if (game.puterScore < game.callerScore)
         money += static_cast<long long>(game.callerScore - game.puterScore) * 10;
@@ -97,6 +98,33 @@ void settleGame() {
         money += 10;
     if (money > INT32_MAX) money = INT32_MAX;
     game.money = static_cast<i32>(money);
+    game.earningsAdded = true;
+}
+
+namespace {
+void commitStandings();
+void commitNextNew();
+void commitBowlWin();
+}  // namespace
+
+void settleLeftGame() {
+    if (!game.firstQuestionAsked || game.resultsCommitted) return;
+    if (game.questionsAnswered >= 16) addEarnings();
+    if (game.earningsAdded && game.money >= 1000) {
+        game.lastWinner = callerName();
+        if (!game.bestScoreRecorded) {
+            recordBestScore(game.money);
+            game.bestScoreRecorded = true;
+        }
+        commitBowlWin();
+        return;
+    }
+    commitStandings();
+    commitNextNew();
+}
+
+void settleGame() {
+    addEarnings();
     if (game.money >= 1000) {
         game.lastWinner = callerName();
         winBowl();
@@ -104,7 +132,10 @@ void settleGame() {
     saveStandings();
 }
 
-void saveStandings() {
+namespace {
+// The ledger with this caller's money and today's date, the rotation counter
+// and the top ten, in one turn of the directory lock.
+void commitStandings() {
     const std::string today = clockDateText();
     const std::string key = storedName(callerName());
     {
@@ -133,23 +164,43 @@ void saveStandings() {
         recordBestScoreLocked(game.money);
         leagueAfterGame(false);
     }
+    game.bestScoreRecorded = true;
+    game.resultsCommitted = true;
+}
+}  // namespace
+
+void saveStandings() {
+    commitStandings();
     offerTopTen("Y");
     clearScreen(0);
-    {
-        files::DirLock lock;
-        holdLock(lock);
-        replaceFileOrReport("Nextnew.dat", numberLine(0));
-    }
+    commitNextNew();
     session.ansiGraphics = 0;
     doorExit("Y");
 }
+
+namespace {
+void commitNextNew() {
+    files::DirLock lock;
+    holdLock(lock);
+    replaceFileOrReport("Nextnew.dat", numberLine(0));
+}
+}  // namespace
 
 void winBowl() {
     clearScreen(0);
     showScreenFile("Winbowl.ans", 1, 1);
     clearScreen(0);
     recordBestScore(game.money);
+    game.bestScoreRecorded = true;
     offerTopTen("Y");
+    commitBowlWin();
+    session.ansiGraphics = 0;
+    doorExit("Y");
+}
+
+namespace {
+// The new season of a bowl win, the winner and the rotation counter.
+void commitBowlWin() {
     {
         files::DirLock lock;
         holdLock(lock);
@@ -167,6 +218,6 @@ void winBowl() {
         replaceFileOrReport("Nextques.dat", numberLine(game.questionIndex));
         leagueAfterGame(true);
     }
-    session.ansiGraphics = 0;
-    doorExit("Y");
+    game.resultsCommitted = true;
 }
+}  // namespace

@@ -64,8 +64,11 @@ class HangUpTest(DoorTest):
             os.killpg(pid, 0)
         self.assertEqual(leftovers(before_door, f.snapshot()), [])
         self.assertEqual(leftovers(before_node, f.snapshot(node)), [])
-        self.assertEqual(f.ledger(), [("John Carter", 500, "12-11-2026"),
-                                      ("dummy record", 0, "11-03-1994")], "a hang-up saves no game")
+        # from its first question the game is the day's game: money kept,
+        # today's date, and the rotation past the question on the screen
+        self.assertEqual(f.ledger(), [("John Carter", 500, "12-12-2026"),
+                                      ("dummy record", 0, "11-03-1994")], "the day's game")
+        self.assertEqual(f.next_question(), 1)
         self.assertDoorSysWrittenBack(drop, door_sys_lines())
         return back_at, took, cpu
 
