@@ -180,7 +180,12 @@ void doorExit(std::string exitMode) {
         const std::string line = exitErrorLogLine(pendingCode, pendingPosition);
         pendingCode = 0;
         const int code = appendErrorLog(line);
-        if (code != 0) reportError(code, kPosErrorLog);
+        if (code != 0) {
+            // The pending failure is not lost with the error log: the door's
+            // log, or else the system log, keeps it.
+            if (doorLog(line) != 0) tellSystemOfUnloggedFailure(line, code);
+            reportError(code, kPosErrorLog);
+        }
     }
     if (session.localMode == 0) serialClose();
     refreshLocalView();

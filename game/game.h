@@ -112,8 +112,9 @@ void checkQuarter();
 void scoreTouchdown();
 
 // ---- Ledger and BBS Bowl ---------------------------------------------------------------
-// A caller's name as stored in the game's files: a double quote (which the
-// data form cannot hold) becomes a single quote, control bytes are dropped.
+// A caller's name as stored in the game's files: the one name filter
+// (filterName), and a double quote (which the data form cannot hold) becomes
+// a single quote.
 std::string storedName(const std::string& name);
 // The error code of a ledger that cannot be read back exactly ("Type Mismatch").
 inline constexpr int kBadLedger = 13;

@@ -395,12 +395,9 @@ void foldPendingResults() {
 }
 
 std::string storedName(const std::string& name) {
-    std::string stored;
-    for (char c : name) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127) continue;
-        stored += c == '"' ? '\'' : c;
-    }
+    std::string stored = filterName(name);
+    for (char& c : stored)
+        if (c == '"') c = '\'';
     return stored;
 }
 
@@ -408,7 +405,7 @@ void loadStanding() {
     std::vector<LedgerRecord> records = readLedger();
     const bool sentinelLast = isSentinel(records.back());
     const std::size_t players = sentinelLast ? records.size() - 1 : records.size();
-    const std::string key = storedName(session.fullName);
+    const std::string key = storedName(callerName());
     for (std::size_t k = 0; k < players; ++k) {
         if (records[k].name == key) {
             game.money = records[k].money;
@@ -426,7 +423,7 @@ void loadStanding() {
 void loadWinner() {
     std::vector<std::string> values = readDataFile("winner.dat");
     if (values.empty()) reportError(files::kPastEnd, 0);
-    game.lastWinner = values[0];
+    game.lastWinner = filterName(values[0]);  // shown on the welcome screen
 }
 
 void addEarnings() {
@@ -446,7 +443,7 @@ namespace {
 // Nextnew.dat and the top ten, committed as one in one turn of the directory
 // lock; kept pending when the lock does not come in time.
 void commitStandings() {
-    const std::vector<PendingResult> mine{{kGameResult, storedName(session.fullName), game.money, clockDateText()}};
+    const std::vector<PendingResult> mine{{kGameResult, storedName(callerName()), game.money, clockDateText()}};
     bool kept = false;
     {
         files::DirLock lock;
@@ -500,7 +497,7 @@ void settleLeftGame() {
     if (!game.firstQuestionAsked || game.resultsCommitted) return;
     if (game.questionsAnswered >= 16) addEarnings();
     if (game.earningsAdded && game.money >= 1000) {
-        game.lastWinner = session.fullName;
+        game.lastWinner = callerName();
         if (recordWinnersBestScore()) commitBowlWin();
         return;
     }
@@ -510,7 +507,7 @@ void settleLeftGame() {
 void settleGame() {
     addEarnings();
     if (game.money >= 1000) {
-        game.lastWinner = session.fullName;
+        game.lastWinner = callerName();
         winBowl();
     }
     saveStandings();

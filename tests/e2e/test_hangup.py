@@ -87,5 +87,8 @@ class HangUpTest(DoorTest):
     def test_sighup(self):
         self.hang_up_at_question("pty", lambda c: os.kill(c.proc.pid, signal.SIGHUP))
 
+    def test_sigint(self):
+        self.hang_up_at_question("pipe", lambda c: os.kill(c.proc.pid, signal.SIGINT))
+
     def test_sigterm(self):
         self.hang_up_at_question("pipe", lambda c: os.kill(c.proc.pid, signal.SIGTERM))
