@@ -13,9 +13,6 @@
 
 namespace {
 
-// The exit code of a program ended by a failure.
-constexpr int kFailureExitCode = 1;
-
 bool reporting = false;
 
 void resetReporting() { reporting = false; }
@@ -108,9 +105,11 @@ int appendErrorLog(const std::string& line) {
     return files::append(files::resolve("TULVEX.ERR"), line + kCrLf);
 }
 
-void reportError(int code, int position) {
+void reportError(int code, int position) { reportErrorExiting(code, position, kExitFailure); }
+
+void reportErrorExiting(int code, int position, int exitCode) {
     // A failure while the report itself runs ends the program at once.
-    if (reporting) endProgram(kFailureExitCode);
+    if (reporting) endProgram(exitCode);
     reporting = true;
 
     switch (position) {
@@ -140,5 +139,5 @@ void reportError(int code, int position) {
     appendErrorLog(errorLogLine(code, position));
     doorLog("error " + std::to_string(code) + " at position " + std::to_string(position) + ": " +
             message);
-    endProgram(kFailureExitCode);
+    endProgram(exitCode);
 }

@@ -56,6 +56,9 @@ void pausePrompt();
 
 // ---- Exit ----------------------------------------------------------------------------
 [[noreturn]] void doorExit(std::string exitMode);
+// How the session ends, for the log line the exit writes ("session end: "
+// and this); "normal" unless a path that ends the session says otherwise.
+void noteSessionEnd(const std::string& how);
 // A failure that was caught and did not end the program; the exit appends
 // it to TULVEX.ERR ("... AT LINE ..."). A later call replaces an earlier one.
 void notePendingFailure(int code, int position);

@@ -12,6 +12,7 @@
 #include "bulletins/bulletins.h"
 #include "display/display.h"
 #include "door/door.h"
+#include "door/node_monitor.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
@@ -32,6 +33,14 @@ const bool resetRegistered = (registerStateReset(&resetGame), true);
 
 void show(const std::string& text, int foreground, int background, int row, int column) {
     colourPrint(text, foreground, background, 0, 0, row, column, 1, 0, 0, 0);
+}
+
+// Where the game stands, for `gorvant --nodes`.
+std::string gameStage() {
+    if (game.playCount < 0) return "welcome screens";
+    const int question = game.playCount + 1 > 16 ? 16 : game.playCount + 1;
+    return "question " + std::to_string(question) + " of 16, " + std::to_string(game.callerScore) + " to " +
+           std::to_string(game.puterScore);
 }
 }  // namespace
 
@@ -64,6 +73,7 @@ void setDoorIdentity() {
 
 void runGame() {
     setDoorIdentity();
+    setSessionStage(gameStage);
     doorStartUp();
     detectTerminal();
     playGame();
@@ -73,6 +83,7 @@ void requireAnsi() {
     clearScreen(0);
     show("This Door requires ANSI.SYS compatibility!", 15, 0, 1, 1);
     show("Returning you to the BBS", 15, 0, 2, 1);
+    noteSessionEnd("refused (no ANSI terminal)");
     delaySeconds(3);
     doorExit("Y");
 }
@@ -84,6 +95,7 @@ void refuseSecondGame() {
     clearScreen(0);
     offerTopTen("Y");
     session.ansiGraphics = 0;
+    noteSessionEnd("refused (played today already)");
     doorExit("Y");
 }
 
@@ -157,7 +169,10 @@ void playCycle() {
                 break;
             case Step::question: {
                 Verdict verdict = askQuestion();
-                if (verdict == Verdict::quit) saveStandings();
+                if (verdict == Verdict::quit) {
+                    noteSessionEnd("quit");
+                    saveStandings();
+                }
                 bool right = verdict == Verdict::right;
                 if (right && game.possession == 2) {
                     game.possession = 1;
@@ -184,6 +199,8 @@ void printHelp() {
     std::printf(
         "Usage: gorvant <configuration file> [LOCAL] [/FD] [/<irq>]\n"
         "       gorvant LOCAL\n"
+        "       gorvant --nodes             the running sessions of this door folder\n"
+        "       gorvant --monitor [NODE]    watch a node and take over its sysop keys\n"
         "       gorvant --help | --version\n"
         "\n"
         "Gorvant Trivia, a football trivia door for BBS callers. Run it in the\n"
@@ -221,7 +238,9 @@ int gorvantMain(int argc, char** argv) {
             std::printf("gorvant %s\n", GORVANT_VERSION_TEXT);
             return 0;
         }
+        if (only == "--nodes") return nodesCommand();
     }
+    if (argc >= 2 && argc <= 3 && std::string(argv[1]) == "--monitor") return monitorCommand(argc, argv);
     try {
         // The wall clock and no sysop console yet (start-up picks the line
         // and the console), with the hang-up signals caught.
