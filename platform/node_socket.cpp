@@ -276,6 +276,7 @@ void MonitorConsole::acceptPeers() {
         peer->fd = fd;
         peer->uid = cred.uid;
         peers_.push_back(std::move(peer));
+        readPeer(*peers_.back());  // its hello is usually there already
     }
 }
 
