@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,12 +35,16 @@ constexpr int kQueryTimeoutMs = 6000;
 struct NodeSocket {
     int node = 0;
     std::string path;
+    std::string error;  // why it cannot be reached ("" when it can)
 };
 
 std::string currentFolder() {
     char path[PATH_MAX];
     return getcwd(path, sizeof path) ? std::string(path) : std::string(".");
 }
+
+// Why a run folder could not be looked into (another user's, usually).
+std::vector<std::string> folderErrors;
 
 // The nodes' sockets of this door folder; sockets nobody listens on any more
 // (a door that died) are removed on the way.
@@ -48,7 +53,10 @@ std::vector<NodeSocket> liveSockets() {
     std::map<int, NodeSocket> found;
     for (const std::string& folder : nodesock::runFolders(currentFolder(), xdg ? xdg : "")) {
         DIR* dir = opendir(folder.c_str());
-        if (!dir) continue;
+        if (!dir) {
+            if (errno != ENOENT) folderErrors.push_back(folder + ": " + std::strerror(errno));
+            continue;
+        }
         while (dirent* entry = readdir(dir)) {
             const int node = nodesock::nodeOfSocketName(entry->d_name);
             if (node <= 0 || found.count(node)) continue;
@@ -58,10 +66,12 @@ std::vector<NodeSocket> liveSockets() {
             const int fd = nodesock::connectTo(path, why, stale);
             if (fd < 0) {
                 if (stale) unlink(path.c_str());
+                // Another user's door: running, but not ours to watch.
+                if (errno == EACCES) found[node] = NodeSocket{node, path, why};
                 continue;
             }
             close(fd);
-            found[node] = NodeSocket{node, path};
+            found[node] = NodeSocket{node, path, ""};
         }
         closedir(dir);
     }
@@ -92,13 +102,15 @@ bool readMessage(int fd, std::string& buffer, monitor::Message& message, int tim
 
 struct NodeFacts {
     int node = 0;
-    std::string caller, left, idle, where;
+    std::string caller, left, idle, where, error;
     bool answered = false;
 };
 
 NodeFacts queryNode(const NodeSocket& socket) {
     NodeFacts facts;
     facts.node = socket.node;
+    facts.error = socket.error;
+    if (!socket.error.empty()) return facts;
     std::string why;
     bool stale = false;
     const int fd = nodesock::connectTo(socket.path, why, stale);
@@ -170,14 +182,15 @@ void runSysopShell(LocalConsole& console) {
 int nodesCommand() {
     std::vector<NodeFacts> rows;
     for (const NodeSocket& socket : liveSockets()) rows.push_back(queryNode(socket));
+    for (const auto& error : folderErrors) std::fprintf(stderr, "gorvant: cannot look into %s\n", error.c_str());
     if (rows.empty()) {
         std::printf("No session is running in this door folder.\n");
-        return 0;
+        return folderErrors.empty() ? 0 : 1;
     }
     std::printf("Node  Caller                     Left  Idle  Where\n");
     for (const NodeFacts& f : rows) {
         if (!f.answered) {
-            std::printf("%4d  (running, not answering)\n", f.node);
+            std::printf("%4d  (running, %s)\n", f.node, f.error.empty() ? "not answering" : f.error.c_str());
             continue;
         }
         std::printf("%4d  %s %s %s  %s\n", f.node, padded(f.caller, 25).c_str(), rightAligned(f.left, 5).c_str(),
@@ -200,16 +213,26 @@ int monitorCommand(int argc, char** argv) {
         if (chosen.node == 0) {
             std::fprintf(stderr, "gorvant: node %s is not running in this door folder (see gorvant --nodes)\n",
                          wanted.c_str());
+            for (const auto& error : folderErrors) std::fprintf(stderr, "gorvant: cannot look into %s\n", error.c_str());
             return 1;
         }
     } else if (sockets.size() == 1) {
         chosen = sockets.front();
     } else {
+        for (const auto& error : folderErrors) std::fprintf(stderr, "gorvant: cannot look into %s\n", error.c_str());
         std::fprintf(stderr, sockets.empty() ? "gorvant: no session is running in this door folder\n"
                                              : "gorvant: several nodes are running; name one (see gorvant --nodes)\n");
         return 1;
     }
 
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr, "gorvant: --monitor needs a terminal\n");
+        return 1;
+    }
+    if (!chosen.error.empty()) {
+        std::fprintf(stderr, "gorvant: cannot attach to node %d: %s\n", chosen.node, chosen.error.c_str());
+        return 1;
+    }
     std::string why;
     bool stale = false;
     const int fd = nodesock::connectTo(chosen.path, why, stale);
@@ -237,6 +260,7 @@ int monitorCommand(int argc, char** argv) {
     bool pictured = false;
     std::string buffer;
     std::string farewell;
+    int status = 0;
     for (;;) {
         if (hangupSignalled) break;
         while (console->keyWaiting()) {
@@ -264,7 +288,9 @@ int monitorCommand(int argc, char** argv) {
         const ssize_t n = recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         if (n <= 0) {
-            farewell = "The session on node " + std::to_string(chosen.node) + " has ended.";
+            farewell = pictured ? "The session on node " + std::to_string(chosen.node) + " has ended."
+                                : "Node " + std::to_string(chosen.node) + " refused the monitor (see gorvant.log).";
+            status = pictured ? 0 : 1;
             break;
         }
         buffer.append(chunk, static_cast<std::size_t>(n));
@@ -286,6 +312,7 @@ int monitorCommand(int argc, char** argv) {
         }
         if (!ok) {
             farewell = "Node " + std::to_string(chosen.node) + " sent something that is no monitor message.";
+            status = 1;
             break;
         }
         if (changed && pictured) {
@@ -296,5 +323,5 @@ int monitorCommand(int argc, char** argv) {
     close(fd);
     console.reset();
     if (!farewell.empty()) std::printf("%s\n", farewell.c_str());
-    return 0;
+    return status;
 }
