@@ -28,7 +28,7 @@ class Monitor:
         prefix = ""
         if user is not None:
             prefix = f"{SETPRIV} --reuid={user} --regid={user} --clear-groups "
-        cmd = (f"cd {test.folder.path} && env -u XDG_RUNTIME_DIR TERM=xterm-256color LANG=C.UTF-8 "
+        cmd = (f"cd {test.folder.path} && env -u XDG_RUNTIME_DIR TERM=xterm-256color LANG=C.UTF-8 SHELL=/bin/sh "
                f"{prefix}{GORVANT} --monitor {node}; echo $? > {self.status_file}; sleep 600")
         test.tmux("new-session", "-d", "-s", self.name, "-x", "80", "-y", str(rows), cmd)
         test.monitors.append(self)
@@ -182,6 +182,26 @@ class MonitorTest(DoorTest):
         log = "\n".join(self.folder.log_lines())
         self.assertEqual(log.count("monitor attached"), 3, log)
         self.assertIn("monitor detached", log)
+
+    def test_shell_runs_in_the_monitors_terminal_while_the_caller_waits(self):
+        c, _ = self.caller_at_question()
+        m = Monitor(self, 1)
+        m.wait_text("Answer T/F/Q ?")
+        m.keys("F5")
+        c.wait_text("Sysop has exited to DOS ...")
+        # the shell is the monitor's: what is typed there runs there
+        m.type("echo in-the-$((6*7))-shell")
+        m.keys("Enter")
+        m.wait_text("in-the-42-shell")
+        time.sleep(0.5)
+        self.assertNotIn("I'm back", c.text(), "the caller waits while the shell runs")
+        m.type("exit")
+        m.keys("Enter")
+        c.wait_text("I'm back. Thanks for waiting!")
+        c.wait_for(c.pause_shown, what="the pause prompt after the shell")
+        c.send("\r")
+        c.wait_for(lambda: "Answer T/F/Q ?" in c.row(20) and not c.pause_shown(), what="the game again")
+        m.wait_for(lambda m: m.row(20).rstrip() == c.row(20).rstrip(), "the game again on the monitor")
 
     @unittest.skipUnless(SETPRIV, "setpriv is not installed")
     def test_another_users_monitor_is_refused(self):
