@@ -34,9 +34,9 @@ void toggleStatusHelp();
 
 // ---- Error report --------------------------------------------------------------
 // The door's exit codes (boards log them): 0 at every orderly end.
-inline constexpr int kExitFailure = 1;            // the error report
-inline constexpr int kExitConfiguration = 2;      // no configuration file, unknown drop file
-inline constexpr int kExitDropFileMissing = 3;    // the drop file is missing or unreadable
+inline constexpr int kExitFailure = 1;          // the error report
+inline constexpr int kExitConfiguration = 2;    // no configuration file, unknown drop file
+inline constexpr int kExitDropFileMissing = 3;  // the drop file is missing or unreadable
 // Shows the failure locally, appends a line to TULVEX.ERR and ends the program.
 [[noreturn]] void reportError(int code, int position);
 // The same, ending with the given exit code.

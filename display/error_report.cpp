@@ -105,7 +105,9 @@ int appendErrorLog(const std::string& line) {
     return files::append(files::resolve("TULVEX.ERR"), line + kCrLf);
 }
 
-void reportError(int code, int position) { reportErrorExiting(code, position, kExitFailure); }
+void reportError(int code, int position) {
+    reportErrorExiting(code, position, kExitFailure);
+}
 
 void reportErrorExiting(int code, int position, int exitCode) {
     // A failure while the report itself runs ends the program at once.

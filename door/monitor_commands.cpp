@@ -123,7 +123,8 @@ NodeFacts queryNode(const NodeSocket& socket) {
         std::size_t at = 0;
         for (;;) {
             const auto tab = reply.payload.find('\t', at);
-            fields.push_back(reply.payload.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+            fields.push_back(
+                reply.payload.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
             if (tab == std::string::npos) break;
             at = tab + 1;
         }
@@ -140,7 +141,8 @@ NodeFacts queryNode(const NodeSocket& socket) {
 }
 
 std::string padded(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text.substr(0, width) : text + std::string(width - text.size(), ' ');
+    return text.size() >= width ? text.substr(0, width)
+                                : text + std::string(width - text.size(), ' ');
 }
 
 std::string rightAligned(const std::string& text, std::size_t width) {
@@ -152,7 +154,8 @@ void runSysopShell(LocalConsole& console) {
     const char* configured = std::getenv("SHELL");
     const std::string shell = configured && *configured ? configured : "/bin/sh";
     console.suspend();
-    struct sigaction ignore {}, oldInt {}, oldQuit {};
+    struct sigaction ignore {
+    }, oldInt{}, oldQuit{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGINT, &ignore, &oldInt);
@@ -182,7 +185,8 @@ void runSysopShell(LocalConsole& console) {
 int nodesCommand() {
     std::vector<NodeFacts> rows;
     for (const NodeSocket& socket : liveSockets()) rows.push_back(queryNode(socket));
-    for (const auto& error : folderErrors) std::fprintf(stderr, "gorvant: cannot look into %s\n", error.c_str());
+    for (const auto& error : folderErrors)
+        std::fprintf(stderr, "gorvant: cannot look into %s\n", error.c_str());
     if (rows.empty()) {
         std::printf("No session is running in this door folder.\n");
         return folderErrors.empty() ? 0 : 1;
@@ -190,11 +194,13 @@ int nodesCommand() {
     std::printf("Node  Caller                     Left  Idle  Where\n");
     for (const NodeFacts& f : rows) {
         if (!f.answered) {
-            std::printf("%4d  (running, %s)\n", f.node, f.error.empty() ? "not answering" : f.error.c_str());
+            std::printf("%4d  (running, %s)\n", f.node,
+                        f.error.empty() ? "not answering" : f.error.c_str());
             continue;
         }
-        std::printf("%4d  %s %s %s  %s\n", f.node, padded(f.caller, 25).c_str(), rightAligned(f.left, 5).c_str(),
-                    rightAligned(f.idle + "s", 5).c_str(), f.where.c_str());
+        std::printf("%4d  %s %s %s  %s\n", f.node, padded(f.caller, 25).c_str(),
+                    rightAligned(f.left, 5).c_str(), rightAligned(f.idle + "s", 5).c_str(),
+                    f.where.c_str());
     }
     return 0;
 }
@@ -204,24 +210,31 @@ int monitorCommand(int argc, char** argv) {
     NodeSocket chosen;
     if (argc >= 3) {
         const std::string wanted = argv[2];
-        const int node = wanted.find_first_not_of("0123456789") == std::string::npos && wanted.size() <= 5
-                             ? std::atoi(wanted.c_str())
-                             : 0;
+        const int node =
+            wanted.find_first_not_of("0123456789") == std::string::npos && wanted.size() <= 5
+                ? std::atoi(wanted.c_str())
+                : 0;
         for (const NodeSocket& s : sockets) {
             if (s.node == node) chosen = s;
         }
         if (chosen.node == 0) {
-            std::fprintf(stderr, "gorvant: node %s is not running in this door folder (see gorvant --nodes)\n",
-                         wanted.c_str());
-            for (const auto& error : folderErrors) std::fprintf(stderr, "gorvant: cannot look into %s\n", error.c_str());
+            std::fprintf(
+                stderr,
+                "gorvant: node %s is not running in this door folder (see gorvant --nodes)\n",
+                wanted.c_str());
+            for (const auto& error : folderErrors)
+                std::fprintf(stderr, "gorvant: cannot look into %s\n", error.c_str());
             return 1;
         }
     } else if (sockets.size() == 1) {
         chosen = sockets.front();
     } else {
-        for (const auto& error : folderErrors) std::fprintf(stderr, "gorvant: cannot look into %s\n", error.c_str());
-        std::fprintf(stderr, sockets.empty() ? "gorvant: no session is running in this door folder\n"
-                                             : "gorvant: several nodes are running; name one (see gorvant --nodes)\n");
+        for (const auto& error : folderErrors)
+            std::fprintf(stderr, "gorvant: cannot look into %s\n", error.c_str());
+        std::fprintf(stderr,
+                     sockets.empty()
+                         ? "gorvant: no session is running in this door folder\n"
+                         : "gorvant: several nodes are running; name one (see gorvant --nodes)\n");
         return 1;
     }
 
@@ -230,7 +243,8 @@ int monitorCommand(int argc, char** argv) {
         return 1;
     }
     if (!chosen.error.empty()) {
-        std::fprintf(stderr, "gorvant: cannot attach to node %d: %s\n", chosen.node, chosen.error.c_str());
+        std::fprintf(stderr, "gorvant: cannot attach to node %d: %s\n", chosen.node,
+                     chosen.error.c_str());
         return 1;
     }
     std::string why;
@@ -253,7 +267,8 @@ int monitorCommand(int argc, char** argv) {
         close(fd);
         return 1;
     }
-    console->setFooter("gorvant monitor: node " + std::to_string(chosen.node) + "   Ctrl-] detaches");
+    console->setFooter("gorvant monitor: node " + std::to_string(chosen.node) +
+                       "   Ctrl-] detaches");
 
     ScreenModel screen;
     monitor::Picture picture;
@@ -266,7 +281,8 @@ int monitorCommand(int argc, char** argv) {
         while (console->keyWaiting()) {
             const std::string key = console->readKey();
             if (key.size() == 1 && key[0] == kDetachKey) {
-                farewell = "Detached from node " + std::to_string(chosen.node) + "; the session goes on.";
+                farewell =
+                    "Detached from node " + std::to_string(chosen.node) + "; the session goes on.";
                 break;
             }
             if (!key.empty() && !nodesock::sendAll(fd, monitor::encode(monitor::kKey, key))) break;
@@ -288,8 +304,10 @@ int monitorCommand(int argc, char** argv) {
         const ssize_t n = recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         if (n <= 0) {
-            farewell = pictured ? "The session on node " + std::to_string(chosen.node) + " has ended."
-                                : "Node " + std::to_string(chosen.node) + " refused the monitor (see gorvant.log).";
+            farewell = pictured
+                           ? "The session on node " + std::to_string(chosen.node) + " has ended."
+                           : "Node " + std::to_string(chosen.node) +
+                                 " refused the monitor (see gorvant.log).";
             status = pictured ? 0 : 1;
             break;
         }
@@ -311,7 +329,8 @@ int monitorCommand(int argc, char** argv) {
             }
         }
         if (!ok) {
-            farewell = "Node " + std::to_string(chosen.node) + " sent something that is no monitor message.";
+            farewell = "Node " + std::to_string(chosen.node) +
+                       " sent something that is no monitor message.";
             status = 1;
             break;
         }

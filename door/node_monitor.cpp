@@ -28,14 +28,17 @@ std::string noTabs(std::string text) {
 }
 }  // namespace
 
-void setSessionStage(std::function<std::string()> stage) { stageOf = std::move(stage); }
+void setSessionStage(std::function<std::string()> stage) {
+    stageOf = std::move(stage);
+}
 
 std::string nodeDescription() {
     std::string where = door.chatActive == 1 ? "sysop chat" : stageOf ? stageOf() : "";
     if (where.empty()) where = "-";
     const long idle = platform.clock ? static_cast<long>(sessionSecond()) - door.lastKeySecond : 0;
     return std::to_string(session.nodeNumber) + "\t" + noTabs(session.fullName) + "\t" +
-           std::to_string(session.minutesLeft) + "\t" + std::to_string(idle < 0 ? 0 : idle) + "\t" + noTabs(where);
+           std::to_string(session.minutesLeft) + "\t" + std::to_string(idle < 0 ? 0 : idle) + "\t" +
+           noTabs(where);
 }
 
 void openNodeMonitor() {
@@ -56,6 +59,7 @@ void openNodeMonitor() {
     std::unique_ptr<LocalConsole> inner = std::move(platform.ownedConsole);
     if (inner.get() != platform.console) inner.reset();  // not ours to wrap
     platform.ownedConsole = std::make_unique<MonitorConsole>(
-        std::move(inner), fd, path, [](const std::string& line) { doorLog(line); }, nodeDescription);
+        std::move(inner), fd, path, [](const std::string& line) { doorLog(line); },
+        nodeDescription);
     platform.console = platform.ownedConsole.get();
 }

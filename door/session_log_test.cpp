@@ -8,7 +8,6 @@
 namespace {
 
 struct SessionLogTest : DoorFixture {
-    TempDir dir;
     std::string log() { return readFile(kDoorLogName); }
 };
 
@@ -47,7 +46,8 @@ TEST_F(SessionLogTest, EachWayOutSaysHowTheSessionEnded) {
         std::remove(kDoorLogName);
         EXPECT_EQ(runToEnd([&] { c.run(*this); }), 0) << c.how;
         const std::string text = log();
-        EXPECT_NE(text.find(" node 4 [Ann Caller] " + std::string(c.how)), std::string::npos) << text;
+        EXPECT_NE(text.find(" node 4 [Ann Caller] " + std::string(c.how)), std::string::npos)
+            << text;
         // One line, however the exit was reached.
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
     }
@@ -59,12 +59,24 @@ TEST_F(SessionLogTest, ChatTextNeverReachesTheLog) {
     int step = 0;
     ts.clock.onWait = [&](std::int64_t) {
         switch (step++) {
-            case 0: ts.line.type("my password is hunter2\r"); return true;
-            case 1: for (char c : std::string("sysop secret\r")) ts.console.keys.push_back(std::string(1, c)); return true;
-            case 2: ts.console.keys.push_back("\x1b"); return true;
-            case 3: ts.line.type("\r"); return true;  // the pause prompt after the chat
-            case 4: ts.console.keys.push_back(key(keys::kF8)); return true;
-            default: return false;
+            case 0:
+                ts.line.type("my password is hunter2\r");
+                return true;
+            case 1:
+                for (char c : std::string("sysop secret\r"))
+                    ts.console.keys.push_back(std::string(1, c));
+                return true;
+            case 2:
+                ts.console.keys.push_back("\x1b");
+                return true;
+            case 3:
+                ts.line.type("\r");
+                return true;  // the pause prompt after the chat
+            case 4:
+                ts.console.keys.push_back(key(keys::kF8));
+                return true;
+            default:
+                return false;
         }
     };
     EXPECT_EQ(runToEnd([] { readOneKey(); }), 0);

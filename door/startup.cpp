@@ -212,7 +212,8 @@ void openCallerLine() {
         if (door.fossilStatus != 6484) {
             clearScreen(0);
             colourPrint("Fossil driver not initialized!", 12, 0, 1, 0, 10, 0, 1, 1, 0, 0);
-            doorLog("Fossil driver not initialized! (the caller's line on standard I/O is not usable)");
+            doorLog(
+                "Fossil driver not initialized! (the caller's line on standard I/O is not usable)");
             noteSessionEnd("no caller's line");
             delaySeconds(5);
             doorExit("Y");

@@ -175,7 +175,8 @@ void doorExit(std::string exitMode) {
         }
     }
     if (firstExit) {
-        doorLog("session end: " + endHow + ", " + std::to_string(session.minutesLeft) + " minutes left");
+        doorLog("session end: " + endHow + ", " + std::to_string(session.minutesLeft) +
+                " minutes left");
     }
 
     if (pendingCode != 0) {

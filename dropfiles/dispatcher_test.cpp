@@ -28,7 +28,8 @@ TEST_F(DispatcherTest, MissingDropFileIsShownThenReportedWithTheReadersLocation)
         std::filesystem::remove(dir.path / kDoorLogName);
         // Its own exit code (boards log it) and a line in the door's log.
         EXPECT_EQ(endsWith([] { readDropFile(); }), kExitDropFileMissing) << c.name;
-        EXPECT_NE(read(kDoorLogName).find("drop file missing: " + session.dropFilePath), std::string::npos)
+        EXPECT_NE(read(kDoorLogName).find("drop file missing: " + session.dropFilePath),
+                  std::string::npos)
             << read(kDoorLogName);
         std::string expected = "ERROR #  53  in Line " + std::to_string(c.location) + " ";
         EXPECT_NE(errorLog().find(expected), std::string::npos) << c.name << ": " << errorLog();
@@ -62,7 +63,8 @@ TEST_F(DispatcherTest, UnknownFileNameIsAConfigurationError) {
     session.dropFilePath = place("INFO.BBS", "x\r\n");
     std::int64_t before = sim.clock.nowMs();
     EXPECT_EQ(endsWith([] { readDropFile(); }), kExitConfiguration);
-    EXPECT_NE(read(kDoorLogName).find("configuration error: the drop-file path \"" + session.dropFilePath),
+    EXPECT_NE(read(kDoorLogName)
+                  .find("configuration error: the drop-file path \"" + session.dropFilePath),
               std::string::npos)
         << read(kDoorLogName);
     EXPECT_GE(sim.clock.nowMs() - before, 2900);

@@ -110,7 +110,8 @@ void readUsersSys() {
         if (platform.console) platform.console->bell();
         platform.screen.write("\r\nError reading PCBOARD.SYS\r\n");
         refreshLocalView();
-        doorLog("Error reading PCBOARD.SYS: " + std::to_string(pcboardSys.size()) + " bytes, 128 needed");
+        doorLog("Error reading PCBOARD.SYS: " + std::to_string(pcboardSys.size()) +
+                " bytes, 128 needed");
         delaySeconds(4);
         endProgram(kExitDropFileMissing);
     }

@@ -39,8 +39,8 @@ void show(const std::string& text, int foreground, int background, int row, int 
 std::string gameStage() {
     if (game.playCount < 0) return "welcome screens";
     const int question = game.playCount + 1 > 16 ? 16 : game.playCount + 1;
-    return "question " + std::to_string(question) + " of 16, " + std::to_string(game.callerScore) + " to " +
-           std::to_string(game.puterScore);
+    return "question " + std::to_string(question) + " of 16, " + std::to_string(game.callerScore) +
+           " to " + std::to_string(game.puterScore);
 }
 }  // namespace
 
@@ -240,7 +240,8 @@ int gorvantMain(int argc, char** argv) {
         }
         if (only == "--nodes") return nodesCommand();
     }
-    if (argc >= 2 && argc <= 3 && std::string(argv[1]) == "--monitor") return monitorCommand(argc, argv);
+    if (argc >= 2 && argc <= 3 && std::string(argv[1]) == "--monitor")
+        return monitorCommand(argc, argv);
     try {
         // The wall clock and no sysop console yet (start-up picks the line
         // and the console), with the hang-up signals caught.

@@ -8,8 +8,14 @@ constexpr int kRows = ScreenModel::kRows, kCols = ScreenModel::kCols;
 
 bool knownType(unsigned char type) {
     switch (type) {
-        case kWatch: case kQuery: case kKey: case kShellDone:
-        case kFrame: case kUpdate: case kShell: case kInfo:
+        case kWatch:
+        case kQuery:
+        case kKey:
+        case kShellDone:
+        case kFrame:
+        case kUpdate:
+        case kShell:
+        case kInfo:
             return true;
         default:
             return false;
@@ -24,8 +30,10 @@ void putCursor(std::string& out, const Picture& p) {
 
 bool takeCursor(Picture& p, std::string_view payload) {
     if (payload.size() < 3) return false;
-    const int row = static_cast<unsigned char>(payload[0]), col = static_cast<unsigned char>(payload[1]);
-    if (row < 1 || row > kRows || col < 1 || col > kCols || static_cast<unsigned char>(payload[2]) > 1) {
+    const int row = static_cast<unsigned char>(payload[0]),
+              col = static_cast<unsigned char>(payload[1]);
+    if (row < 1 || row > kRows || col < 1 || col > kCols ||
+        static_cast<unsigned char>(payload[2]) > 1) {
         return false;
     }
     p.cursorRow = row;
@@ -55,8 +63,9 @@ bool takeMessages(std::string& buffer, std::vector<Message>& out) {
             break;
         }
         if (buffer.size() - at < 3) break;
-        const std::size_t length = static_cast<unsigned char>(buffer[at + 1]) |
-                                   (static_cast<std::size_t>(static_cast<unsigned char>(buffer[at + 2])) << 8);
+        const std::size_t length =
+            static_cast<unsigned char>(buffer[at + 1]) |
+            (static_cast<std::size_t>(static_cast<unsigned char>(buffer[at + 2])) << 8);
         if (length > kMaxPayload) {
             ok = false;
             break;
@@ -75,7 +84,8 @@ bool validKey(std::string_view payload) {
 }
 
 bool Picture::operator==(const Picture& o) const {
-    if (cursorRow != o.cursorRow || cursorCol != o.cursorCol || cursorVisible != o.cursorVisible) return false;
+    if (cursorRow != o.cursorRow || cursorCol != o.cursorCol || cursorVisible != o.cursorVisible)
+        return false;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (cells[i].ch != o.cells[i].ch || cells[i].attr != o.cells[i].attr) return false;
     }
@@ -85,8 +95,12 @@ bool Picture::operator==(const Picture& o) const {
 Picture pictureOf(const ScreenModel& screen) {
     Picture p;
     p.cells = screen.cells;
-    p.cursorRow = screen.cursorRow() < 1 ? 1 : screen.cursorRow() > kRows ? kRows : screen.cursorRow();
-    p.cursorCol = screen.cursorCol() < 1 ? 1 : screen.cursorCol() > kCols ? kCols : screen.cursorCol();
+    p.cursorRow = screen.cursorRow() < 1       ? 1
+                  : screen.cursorRow() > kRows ? kRows
+                                               : screen.cursorRow();
+    p.cursorCol = screen.cursorCol() < 1       ? 1
+                  : screen.cursorCol() > kCols ? kCols
+                                               : screen.cursorCol();
     p.cursorVisible = screen.cursorVisible();
     return p;
 }
@@ -111,7 +125,8 @@ std::string encodeUpdate(const Picture& before, const Picture& after) {
         while (c < kCols) {
             auto differs = [&](int col) {
                 const auto i = static_cast<std::size_t>(r * kCols + col);
-                return before.cells[i].ch != after.cells[i].ch || before.cells[i].attr != after.cells[i].attr;
+                return before.cells[i].ch != after.cells[i].ch ||
+                       before.cells[i].attr != after.cells[i].attr;
             };
             if (!differs(c)) {
                 ++c;
@@ -150,7 +165,8 @@ bool applyUpdate(Picture& picture, std::string_view payload) {
     std::size_t at = 3;
     while (at < payload.size()) {
         if (payload.size() - at < 3) return false;
-        const int row = static_cast<unsigned char>(payload[at]), col = static_cast<unsigned char>(payload[at + 1]),
+        const int row = static_cast<unsigned char>(payload[at]),
+                  col = static_cast<unsigned char>(payload[at + 1]),
                   count = static_cast<unsigned char>(payload[at + 2]);
         at += 3;
         if (row < 1 || row > kRows || col < 1 || count < 1 || col - 1 + count > kCols) return false;

@@ -1,17 +1,18 @@
 // The monitor's messages: framing over a byte stream, and the screen sent as
 // a frame and then as updates.
+#include "platform/monitor_protocol.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
-
-#include "platform/monitor_protocol.h"
 
 namespace {
 
 using namespace monitor;
 
 TEST(MonitorProtocol, MessagesArriveWholeWhateverTheChunks) {
-    const std::string stream = encode(kWatch, "") + encode(kKey, std::string("\0H", 2)) + encode(kInfo, "x\ty");
+    const std::string stream =
+        encode(kWatch, "") + encode(kKey, std::string("\0H", 2)) + encode(kInfo, "x\ty");
     // Fed one byte at a time, the same three messages come out.
     std::string buffer;
     std::vector<Message> got;
@@ -32,10 +33,10 @@ TEST(MonitorProtocol, GarbageIsRecognised) {
         bool ok;
     };
     const Case cases[] = {
-        {"GET / HTTP/1.0\r\n", false},                            // not ours
-        {std::string("K\xff\xff", 3), false},                     // too long
-        {std::string("K\x02", 2), true},                          // half a header: wait
-        {encode(kKey, "a") + "Z", false},                         // a good one, then garbage
+        {"GET / HTTP/1.0\r\n", false},         // not ours
+        {std::string("K\xff\xff", 3), false},  // too long
+        {std::string("K\x02", 2), true},       // half a header: wait
+        {encode(kKey, "a") + "Z", false},      // a good one, then garbage
     };
     for (const Case& c : cases) {
         std::string buffer = c.bytes;
@@ -60,7 +61,8 @@ TEST(MonitorProtocol, UpdatesCarryEveryChangeAndNothingElse) {
     for (int round = 0; round < 50; ++round) {
         for (int k = 0; k < 40; ++k) {
             screen.putCell(static_cast<int>(random() % 25) + 1, static_cast<int>(random() % 80) + 1,
-                           static_cast<unsigned char>(random()), static_cast<unsigned char>(random()));
+                           static_cast<unsigned char>(random()),
+                           static_cast<unsigned char>(random()));
         }
         screen.setCursor(static_cast<int>(random() % 25) + 1, static_cast<int>(random() % 80) + 1);
         const Picture after = pictureOf(screen);
@@ -81,10 +83,10 @@ TEST(MonitorProtocol, MalformedScreensLeaveThePictureAlone) {
     picture.cells[0].ch = 'A';
     const Picture kept = picture;
     const std::string cases[] = {
-        std::string("\x01\x01\x01", 3) + std::string("\x1a\x01\x01", 3) + "xx",  // row 26
+        std::string("\x01\x01\x01", 3) + std::string("\x1a\x01\x01", 3) + "xx",    // row 26
         std::string("\x01\x01\x01", 3) + std::string("\x01\x50\x02", 3) + "xxxx",  // past column 80
-        std::string("\x01\x01\x01", 3) + std::string("\x01\x01\x03", 3) + "xx",  // cells missing
-        std::string("\x00\x01\x01", 3),                                          // cursor row 0
+        std::string("\x01\x01\x01", 3) + std::string("\x01\x01\x03", 3) + "xx",    // cells missing
+        std::string("\x00\x01\x01", 3),                                            // cursor row 0
     };
     for (const std::string& payload : cases) {
         EXPECT_FALSE(applyUpdate(picture, payload));

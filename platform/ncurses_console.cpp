@@ -73,7 +73,9 @@ long monotonicMs() {
 
 class NcursesConsole : public LocalConsole {
 public:
-    NcursesConsole(SCREEN* s, bool keepLastLines) : screen_(s), keepLastLines_(keepLastLines) { setUp(); }
+  NcursesConsole(SCREEN* s, bool keepLastLines) : screen_(s), keepLastLines_(keepLastLines) {
+      setUp();
+  }
     ~NcursesConsole() override {
         endwin();
         delscreen(screen_);

@@ -51,19 +51,22 @@ bool fillAddress(const std::string& path, sockaddr_un& address, std::string& why
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path) {
-        why = "socket path too long for a Unix socket (" + std::to_string(path.size()) + " bytes, at most " +
-              std::to_string(sizeof address.sun_path - 1) + "): " + path;
+        why = "socket path too long for a Unix socket (" + std::to_string(path.size()) +
+              " bytes, at most " + std::to_string(sizeof address.sun_path - 1) + "): " + path;
         return false;
     }
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     return true;
 }
 
-std::string errnoText(int err) { return std::strerror(err); }
+std::string errnoText(int err) {
+    return std::strerror(err);
+}
 
 }  // namespace
 
-std::vector<std::string> runFolders(const std::string& doorFolder, const std::string& xdgRuntimeDir) {
+std::vector<std::string> runFolders(const std::string& doorFolder,
+                                    const std::string& xdgRuntimeDir) {
     std::vector<std::string> out;
     if (!xdgRuntimeDir.empty()) out.push_back(xdgRuntimeDir + "/gorvant/" + folderKey(doorFolder));
     out.push_back(doorFolder + "/run");
@@ -92,11 +95,12 @@ std::string prepareRunFolder(const std::string& folder) {
         }
     }
     struct stat st {};
-    if (lstat(folder.c_str(), &st) != 0) return "cannot use the run folder " + folder + ": " + errnoText(errno);
+    if (lstat(folder.c_str(), &st) != 0)
+        return "cannot use the run folder " + folder + ": " + errnoText(errno);
     if (!S_ISDIR(st.st_mode)) return "the run folder " + folder + " is not a folder";
     if (st.st_uid != geteuid()) {
-        return "the run folder " + folder + " belongs to uid " + std::to_string(st.st_uid) + ", not to the door's uid " +
-               std::to_string(geteuid());
+        return "the run folder " + folder + " belongs to uid " + std::to_string(st.st_uid) +
+               ", not to the door's uid " + std::to_string(geteuid());
     }
     if ((st.st_mode & 077) != 0) {
         char mode[8];
@@ -136,7 +140,8 @@ int listenOnNode(const std::string& folder, int node, std::string& why, std::str
         const int probe = connectTo(path, connectWhy, stale);
         if (probe >= 0) {
             close(probe);
-            why = "node " + std::to_string(node) + " is running already (another door listens on " + path + ")";
+            why = "node " + std::to_string(node) + " is running already (another door listens on " +
+                  path + ")";
             return finish(-1);
         }
         if (!stale) {
@@ -144,7 +149,8 @@ int listenOnNode(const std::string& folder, int node, std::string& why, std::str
             return finish(-1);
         }
         unlink(path.c_str());
-        note = "removed the socket of node " + std::to_string(node) + " left by a door that is no longer running";
+        note = "removed the socket of node " + std::to_string(node) +
+               " left by a door that is no longer running";
     }
 
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -199,8 +205,8 @@ bool sendAll(int fd, const std::string& bytes) {
 
 // ---------------------------------------------------------------- the door's side
 
-MonitorConsole::MonitorConsole(std::unique_ptr<LocalConsole> inner, int listenFd, std::string socketPath, LogFn log,
-                               DescribeFn describe)
+MonitorConsole::MonitorConsole(std::unique_ptr<LocalConsole> inner, int listenFd,
+                               std::string socketPath, LogFn log, DescribeFn describe)
     : inner_(inner ? std::move(inner) : std::make_unique<NullConsole>()),
       listenFd_(listenFd),
       path_(std::move(socketPath)),
@@ -221,7 +227,9 @@ int MonitorConsole::watchers() const {
     return n;
 }
 
-bool MonitorConsole::present() const { return inner_->present() || watchers() > 0; }
+bool MonitorConsole::present() const {
+    return inner_->present() || watchers() > 0;
+}
 
 void MonitorConsole::addWaitFds(std::vector<int>& fds) const {
     inner_->addWaitFds(fds);
@@ -234,7 +242,8 @@ void MonitorConsole::service() {
     std::vector<pollfd> fds;
     if (listenFd_ >= 0) fds.push_back({listenFd_, POLLIN, 0});
     for (const auto& peer : peers_) {
-        fds.push_back({peer->fd, static_cast<short>(POLLIN | (peer->out.empty() ? 0 : POLLOUT)), 0});
+        fds.push_back(
+            {peer->fd, static_cast<short>(POLLIN | (peer->out.empty() ? 0 : POLLOUT)), 0});
     }
     if (poll(fds.data(), fds.size(), 0) <= 0) return;
     std::size_t k = 0;
@@ -250,10 +259,12 @@ void MonitorConsole::acceptPeers() {
     for (;;) {
         const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) return;
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED)
+                return;
             // A listening socket that keeps failing would wake every wait:
             // the session goes on without monitors.
-            log_("monitor socket failed (" + std::string(std::strerror(errno)) + "); no more monitors");
+            log_("monitor socket failed (" + std::string(std::strerror(errno)) +
+                 "); no more monitors");
             close(listenFd_);
             unlink(path_.c_str());
             listenFd_ = -1;
@@ -267,8 +278,9 @@ void MonitorConsole::acceptPeers() {
             continue;
         }
         if (cred.uid != geteuid() && cred.uid != 0) {
-            log_("monitor refused: peer uid " + std::to_string(cred.uid) + " (pid " + std::to_string(cred.pid) +
-                 ") is neither the door's uid " + std::to_string(geteuid()) + " nor root");
+            log_("monitor refused: peer uid " + std::to_string(cred.uid) + " (pid " +
+                 std::to_string(cred.pid) + ") is neither the door's uid " +
+                 std::to_string(geteuid()) + " nor root");
             close(fd);
             continue;
         }
@@ -358,8 +370,8 @@ void MonitorConsole::queue(Peer& peer, const std::string& message) {
 void MonitorConsole::flush(Peer& peer) {
     while (!peer.out.empty()) {
         const std::string& front = peer.out.front();
-        const ssize_t n = send(peer.fd, front.data() + peer.frontSent, front.size() - peer.frontSent,
-                               MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n = send(peer.fd, front.data() + peer.frontSent,
+                               front.size() - peer.frontSent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
         if (n <= 0) {
@@ -382,7 +394,8 @@ void MonitorConsole::dropGone() {
         if (peers_[i]->gone) {
             const int fd = peers_[i]->fd;
             close(fd);
-            for (auto it = keys_.begin(); it != keys_.end();) it = it->first == fd ? keys_.erase(it) : it + 1;
+            for (auto it = keys_.begin(); it != keys_.end();)
+                it = it->first == fd ? keys_.erase(it) : it + 1;
             if (lastKeyFrom_ == fd) lastKeyFrom_ = -2;  // gone: no shell goes there
             peers_.erase(peers_.begin() + static_cast<long>(i));
         } else {
@@ -401,7 +414,8 @@ void MonitorConsole::show(const ScreenModel& screen) {
     const monitor::Picture now = monitor::pictureOf(screen);
     const bool changed = !sentValid_ || !(now == sent_);
     std::string update;
-    if (changed && sentValid_) update = monitor::encode(monitor::kUpdate, monitor::encodeUpdate(sent_, now));
+    if (changed && sentValid_)
+        update = monitor::encode(monitor::kUpdate, monitor::encodeUpdate(sent_, now));
     std::string frame;
     for (auto& peer : peers_) {
         if (!peer->watcher || peer->gone) continue;

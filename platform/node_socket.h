@@ -21,7 +21,8 @@ namespace nodesock {
 // The run folders of a door folder, in the order they are tried: under
 // $XDG_RUNTIME_DIR/gorvant/ (one sub-folder per door folder) when that is
 // set, then run/ in the door folder.
-std::vector<std::string> runFolders(const std::string& doorFolder, const std::string& xdgRuntimeDir);
+std::vector<std::string> runFolders(const std::string& doorFolder,
+                                    const std::string& xdgRuntimeDir);
 std::string socketPath(const std::string& runFolder, int node);
 // The node number of a socket's file name ("node12.sock"), 0 for others.
 int nodeOfSocketName(const std::string& name);
@@ -51,15 +52,15 @@ bool sendAll(int fd, const std::string& bytes);
 // listening socket and the peers are just more descriptors. With none
 // attached nothing is drawn or sent.
 class MonitorConsole : public LocalConsole {
-public:
+  public:
     using LogFn = std::function<void(const std::string&)>;
     using DescribeFn = std::function<std::string()>;
     // Bytes a monitor may have waiting before it is given up on and sent a
     // whole screen instead.
     static constexpr std::size_t kQueueLimit = 64 * 1024;
 
-    MonitorConsole(std::unique_ptr<LocalConsole> inner, int listenFd, std::string socketPath, LogFn log,
-                   DescribeFn describe);
+    MonitorConsole(std::unique_ptr<LocalConsole> inner, int listenFd, std::string socketPath,
+                   LogFn log, DescribeFn describe);
     ~MonitorConsole() override;
 
     bool present() const override;
@@ -77,7 +78,7 @@ public:
 
     int watchers() const;
 
-private:
+  private:
     struct Peer {
         int fd = -1;
         uid_t uid = 0;

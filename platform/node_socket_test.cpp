@@ -1,17 +1,17 @@
 // The node's socket: the run folder, a second door and a dead door on one
 // node, and the door's side of the monitor on a real socket.
+#include "platform/node_socket.h"
+
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <poll.h>
-
 #include <cstring>
 
 #include "platform/monitor_protocol.h"
-#include "platform/node_socket.h"
 #include "tests/support/test_session.h"
 
 namespace {
@@ -40,7 +40,8 @@ struct NodeSocketTest : ::testing::Test {
         const int fd = nodesock::listenOnNode(folder, node, why, note);
         EXPECT_GE(fd, 0) << why;
         return std::make_unique<MonitorConsole>(
-            nullptr, fd, nodesock::socketPath(folder, node), [this](const std::string& l) { logged.push_back(l); },
+            nullptr, fd, nodesock::socketPath(folder, node),
+            [this](const std::string& l) { logged.push_back(l); },
             [] { return std::string("1\tAnn\t42\t3\tquestion 2 of 16, 7 to 0"); });
     }
 
@@ -75,11 +76,14 @@ TEST_F(NodeSocketTest, RunFolderIsPrivate) {
     ASSERT_EQ(stat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     chmod(folder.c_str(), 0755);
-    EXPECT_NE(nodesock::prepareRunFolder(folder).find("open to others (mode 0755"), std::string::npos);
-    EXPECT_NE(nodesock::prepareRunFolder((dir.path / "no/such/deep").string()).find("cannot create"),
+    EXPECT_NE(nodesock::prepareRunFolder(folder).find("open to others (mode 0755"),
               std::string::npos);
+    EXPECT_NE(
+        nodesock::prepareRunFolder((dir.path / "no/such/deep").string()).find("cannot create"),
+        std::string::npos);
     // One folder per door folder under the runtime folder, then run/.
-    const auto a = nodesock::runFolders("/srv/doorA", "/run/user/7"), b = nodesock::runFolders("/srv/doorB", "/run/user/7");
+    const auto a = nodesock::runFolders("/srv/doorA", "/run/user/7"),
+               b = nodesock::runFolders("/srv/doorB", "/run/user/7");
     ASSERT_EQ(a.size(), 2u);
     EXPECT_EQ(a[0].rfind("/run/user/7/gorvant/", 0), 0u);
     EXPECT_NE(a[0], b[0]);
@@ -109,7 +113,8 @@ TEST_F(NodeSocketTest, OneDoorPerNodeAndADeadDoorsSocketIsRemoved) {
     close(dead);
     const int fd = nodesock::listenOnNode(folder, 4, why, note);
     EXPECT_GE(fd, 0) << why;
-    EXPECT_NE(note.find("node 4 left by a door that is no longer running"), std::string::npos) << note;
+    EXPECT_NE(note.find("node 4 left by a door that is no longer running"), std::string::npos)
+        << note;
     close(fd);
 
     // A path a Unix socket cannot hold.
@@ -175,7 +180,8 @@ TEST_F(NodeSocketTest, QueryIsAnsweredAndGarbageDisconnects) {
     EXPECT_EQ(recv(query, &byte, 1, 0), 0);  // and closed
     close(query);
 
-    for (const std::string& junk : {std::string("GET / HTTP/1.0\r\n\r\n"), encode(kWatch, "") + encode(kKey, "ab")}) {
+    for (const std::string& junk :
+         {std::string("GET / HTTP/1.0\r\n\r\n"), encode(kWatch, "") + encode(kKey, "ab")}) {
         logged.clear();
         std::string why;
         bool stale = false;

@@ -23,12 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool ok = m.type == monitor::kFrame ? monitor::applyFrame(picture, m.payload)
                                                   : monitor::applyUpdate(picture, m.payload);
         if (!ok && !(picture == before)) __builtin_trap();  // a refused message changes nothing
-        if (picture.cursorRow < 1 || picture.cursorRow > 25 || picture.cursorCol < 1 || picture.cursorCol > 80)
+        if (picture.cursorRow < 1 || picture.cursorRow > 25 || picture.cursorCol < 1 ||
+            picture.cursorCol > 80)
             __builtin_trap();
         monitor::validKey(m.payload);
     }
     // What the door would send for this picture reads back the same.
     monitor::Picture copy;
-    if (!monitor::applyFrame(copy, monitor::encodeFrame(picture)) || !(copy == picture)) __builtin_trap();
+    if (!monitor::applyFrame(copy, monitor::encodeFrame(picture)) || !(copy == picture))
+        __builtin_trap();
     return 0;
 }
