@@ -439,7 +439,9 @@ std::string MonitorConsole::readKey() {
         lastKeyFrom_ = -1;
         return key;
     }
-    service();
+    // New monitors are taken in by show(), which every wait runs first; a
+    // pass of the loop looks at the sockets only while monitors are attached.
+    if (!peers_.empty()) service();
     if (keys_.empty()) return "";
     lastKeyFrom_ = keys_.front().first;
     key = keys_.front().second;
@@ -449,13 +451,13 @@ std::string MonitorConsole::readKey() {
 
 bool MonitorConsole::keyWaiting() {
     if (inner_->keyWaiting()) return true;
-    service();
+    if (!peers_.empty()) service();
     return !keys_.empty();
 }
 
 void MonitorConsole::flushKeys() {
     inner_->flushKeys();
-    service();
+    if (!peers_.empty()) service();
     keys_.clear();
 }
 

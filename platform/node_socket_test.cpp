@@ -22,6 +22,7 @@ struct NodeSocketTest : ::testing::Test {
     TempDir dir;
     std::string folder;
     std::vector<std::string> logged;
+    ScreenModel screen;  // the door's local screen
 
     void SetUp() override {
         folder = (dir.path / "run").string();
@@ -51,7 +52,7 @@ struct NodeSocketTest : ::testing::Test {
         const int fd = nodesock::connectTo(nodesock::socketPath(folder, node), why, stale);
         EXPECT_GE(fd, 0) << why;
         nodesock::sendAll(fd, encode(hello, ""));
-        console.keyWaiting();  // the door's next pass
+        console.show(screen);  // the door's next wait
         return fd;
     }
 
@@ -125,7 +126,6 @@ TEST_F(NodeSocketTest, OneDoorPerNodeAndADeadDoorsSocketIsRemoved) {
 
 TEST_F(NodeSocketTest, WatcherGetsTheScreenOnlyWhenItChangesAndSendsKeys) {
     auto console = door();
-    ScreenModel screen;
     screen.write("Answer T/F/Q ?");
     // No monitor: nothing is drawn, nobody is present.
     console->show(screen);
@@ -134,7 +134,6 @@ TEST_F(NodeSocketTest, WatcherGetsTheScreenOnlyWhenItChangesAndSendsKeys) {
     const int fd = attach(*console);
     EXPECT_TRUE(console->present());
     EXPECT_TRUE(loggedLike("monitor attached (uid "));
-    console->show(screen);
     std::string buffer;
     auto got = received(fd, buffer);
     ASSERT_EQ(got.size(), 1u);
@@ -188,6 +187,7 @@ TEST_F(NodeSocketTest, QueryIsAnsweredAndGarbageDisconnects) {
         const int fd = nodesock::connectTo(nodesock::socketPath(folder, 1), why, stale);
         nodesock::sendAll(fd, junk);
         poll(nullptr, 0, 20);
+        console->show(screen);
         EXPECT_EQ(console->readKey(), "");
         EXPECT_TRUE(loggedLike("no monitor message; disconnected")) << junk;
         EXPECT_EQ(recv(fd, &byte, 1, 0), 0);
@@ -201,7 +201,7 @@ TEST_F(NodeSocketTest, QueryIsAnsweredAndGarbageDisconnects) {
     nodesock::sendAll(fd, encode(kWatch, "") + std::string("K\x01", 2));
     close(fd);
     poll(nullptr, 0, 20);
-    console->keyWaiting();
+    console->show(screen);
     EXPECT_TRUE(loggedLike("disconnected in the middle of a message"));
     EXPECT_FALSE(console->present());
 }
@@ -209,7 +209,6 @@ TEST_F(NodeSocketTest, QueryIsAnsweredAndGarbageDisconnects) {
 TEST_F(NodeSocketTest, StuckMonitorHasABoundedQueueAndThenGetsAWholeScreen) {
     auto console = door();
     const int fd = attach(*console);
-    ScreenModel screen;
     // The monitor reads nothing while the whole screen changes many times.
     for (int k = 0; k < 400; ++k) {
         screen.clearAll(static_cast<unsigned char>(k));

@@ -19,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     monitor::Picture picture;
     for (const auto& m : messages) {
         if (m.payload.size() > monitor::kMaxPayload) __builtin_trap();
+        monitor::validKey(m.payload);
+        if (m.type != monitor::kFrame && m.type != monitor::kUpdate) continue;
         const monitor::Picture before = picture;
         const bool ok = m.type == monitor::kFrame ? monitor::applyFrame(picture, m.payload)
                                                   : monitor::applyUpdate(picture, m.payload);
@@ -26,7 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (picture.cursorRow < 1 || picture.cursorRow > 25 || picture.cursorCol < 1 ||
             picture.cursorCol > 80)
             __builtin_trap();
-        monitor::validKey(m.payload);
     }
     // What the door would send for this picture reads back the same.
     monitor::Picture copy;
