@@ -38,9 +38,9 @@ void show(const std::string& text, int foreground, int background, int row, int 
 // Where the game stands, for `gorvant --nodes`.
 std::string gameStage() {
     if (game.playCount < 0) return "welcome screens";
-    const int question = game.playCount + 1 > 16 ? 16 : game.playCount + 1;
-    return "question " + std::to_string(question) + " of 16, " + std::to_string(game.callerScore) +
-           " to " + std::to_string(game.puterScore);
+    const std::string score = std::to_string(game.callerScore) + " to " + std::to_string(game.puterScore);
+    if (game.playCount > 15) return "game over, " + score;
+    return "question " + std::to_string(game.playCount + 1) + " of 16, " + score;
 }
 }  // namespace
 

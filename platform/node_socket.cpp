@@ -284,6 +284,11 @@ void MonitorConsole::acceptPeers() {
             close(fd);
             continue;
         }
+        if (peers_.size() >= kMaxPeers) {
+            log_("monitor refused: " + std::to_string(kMaxPeers) + " connections are open already");
+            close(fd);
+            continue;
+        }
         auto peer = std::make_unique<Peer>();
         peer->fd = fd;
         peer->uid = cred.uid;
@@ -340,7 +345,7 @@ void MonitorConsole::handle(Peer& peer, const monitor::Message& message) {
     }
     if (!peer.watcher) return;
     if (message.type == monitor::kKey && monitor::validKey(message.payload)) {
-        keys_.emplace_back(peer.fd, message.payload);
+        if (keys_.size() < kMaxKeys) keys_.emplace_back(peer.fd, message.payload);
     } else if (message.type == monitor::kShellDone) {
         peer.shellDone = true;
     } else {

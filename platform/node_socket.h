@@ -58,6 +58,9 @@ class MonitorConsole : public LocalConsole {
     // Bytes a monitor may have waiting before it is given up on and sent a
     // whole screen instead.
     static constexpr std::size_t kQueueLimit = 64 * 1024;
+    // Connections served at once, and keys held until the door reads them.
+    static constexpr std::size_t kMaxPeers = 16;
+    static constexpr std::size_t kMaxKeys = 256;
 
     MonitorConsole(std::unique_ptr<LocalConsole> inner, int listenFd, std::string socketPath,
                    LogFn log, DescribeFn describe);
