@@ -200,7 +200,7 @@ void printHelp() {
         "Usage: gorvant <configuration file> [LOCAL] [/FD] [/<irq>]\n"
         "       gorvant LOCAL\n"
         "       gorvant --nodes             the running sessions of this door folder\n"
-        "       gorvant --monitor [NODE]    watch a node and take over its sysop keys\n"
+        "       gorvant --monitor [NODE]    watch a node and use its sysop keys (Ctrl-] detaches)\n"
         "       gorvant --help | --version\n"
         "\n"
         "Gorvant Trivia, a football trivia door for BBS callers. Run it in the\n"
