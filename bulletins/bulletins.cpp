@@ -14,6 +14,7 @@
 
 #include "display/display.h"
 #include "door/door.h"
+#include "league/league.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -233,6 +234,12 @@ void recordBestScoreLocked(i32 score) {
 }
 
 void offerTopTen(const std::string& ask) {
+    offerBoardTopTen(ask);
+    // A board in a league offers the league's list after its own.
+    offerLeagueTopTen(ask);
+}
+
+void offerBoardTopTen(const std::string& ask) {
     clearScreen(0);
     if (upperText(ask) == "Y") {
         colourPrint("                Would you like to see the Top Ten List? [Y/n] > ", 14, 0, 0, 0, 11,

@@ -38,4 +38,7 @@ void recordBestScore(i32 score);
 // The same, for a caller that already holds the directory's lock.
 void recordBestScoreLocked(i32 score);
 // Asks the caller (when ask is "Y") and shows the plain bulletin in colour.
+// Then, on a board in a league, the same for the league's top ten.
 void offerTopTen(const std::string& ask);
+// The board's own list alone.
+void offerBoardTopTen(const std::string& ask);

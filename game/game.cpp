@@ -13,6 +13,7 @@
 #include "display/display.h"
 #include "door/door.h"
 #include "door/node_monitor.h"
+#include "league/league.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
@@ -201,6 +202,7 @@ void printHelp() {
         "       gorvant LOCAL\n"
         "       gorvant --nodes             the running sessions of this door folder\n"
         "       gorvant --monitor [NODE]    watch a node and use its sysop keys (Ctrl-] detaches)\n"
+        "       gorvant --league | --league-check\n"
         "       gorvant --help | --version\n"
         "\n"
         "Gorvant Trivia, a football trivia door for BBS callers. Run it in the\n"
@@ -234,6 +236,8 @@ int gorvantMain(int argc, char** argv) {
             printHelp();
             return 0;
         }
+        if (only == "--league") return runLeagueExchange();
+        if (only == "--league-check") return runLeagueCheck();
         if (only == "--version") {
             std::printf("gorvant %s\n", GORVANT_VERSION_TEXT);
             return 0;

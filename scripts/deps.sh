@@ -8,9 +8,9 @@ need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 want() { for p in "$@"; do have_pkg "$p" || need+=("$p"); done; }
 
-want cmake g++ make libncurses-dev pkg-config
+want cmake g++ make libncurses-dev pkg-config libssl-dev
 if [ "$what" != build ]; then
-  want libgtest-dev googletest python3 python3-pyte faketime tmux clang libclang-rt-14-dev
+  want libgtest-dev googletest python3 python3-pyte faketime tmux clang libclang-rt-14-dev binkd
 fi
 
 if [ ${#need[@]} -gt 0 ]; then
