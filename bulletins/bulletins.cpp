@@ -203,7 +203,12 @@ void recordBestScore(i32 score) {
 void recordBestScoreLocked(i32 score) {
     TopTenList list;
     loadTopTen(list);
-    const std::string caller = bulletinSafeName(session.fullName);
+    enterBestScore(list, session.fullName, score);
+    writeTopTen(list);
+}
+
+void enterBestScore(TopTenList& list, const std::string& name, i32 score) {
+    const std::string caller = bulletinSafeName(name);
     std::size_t drop = 10;
     bool keepOwn = false;
     for (std::size_t k = 1; k <= 10; ++k) {
@@ -230,7 +235,6 @@ void recordBestScoreLocked(i32 score) {
             list.names[place] = properCaseNameCopy(caller);
         }
     }
-    writeTopTen(list);
 }
 
 void offerTopTen(const std::string& ask) {

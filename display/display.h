@@ -41,6 +41,13 @@ inline constexpr int kExitDropFileMissing = 3;  // the drop file is missing or u
 [[noreturn]] void reportError(int code, int position);
 // The same, ending with the given exit code.
 [[noreturn]] void reportErrorExiting(int code, int position, int exitCode);
+// A dry run (the check command) sees failures instead of reporting them:
+// while an observer is set, `reportError` calls it and ends the program at
+// once, with nothing shown, logged or waited for.
+using ErrorObserver = void (*)(int code, int position);
+void setErrorObserver(ErrorObserver observer);
+// True while an observer is set: a dry run, which writes no log.
+bool errorsObserved();
 // A whole file, found whatever the case of its name; a failure goes to the
 // error report with its code (position 0).
 std::string readFileOrReport(const std::string& name);
@@ -62,8 +69,9 @@ inline constexpr const char* kDoorLogName = "gorvant.log";
 // One line of gorvant.log: "yyyy-mm-dd hh:mm:ss node N [caller] text" and a
 // line end; control bytes of the caller's name and the text become '?'.
 std::string doorLogLine(const std::string& text);
-// Appends that line to gorvant.log in the door folder in one write.
-// Returns 0 or the failure code; never reports or ends the program.
+// Appends that line to gorvant.log in the door folder in one write (nothing
+// in a dry run, see errorsObserved). Returns 0 or the failure code; never
+// reports or ends the program.
 int doorLog(const std::string& text);
 
 // ---- Machine helpers -----------------------------------------------------------

@@ -14,8 +14,12 @@
 namespace {
 
 bool reporting = false;
+ErrorObserver observer = nullptr;
 
-void resetReporting() { reporting = false; }
+void resetReporting() {
+    reporting = false;
+    observer = nullptr;
+}
 [[maybe_unused]] const bool registered = (registerStateReset(resetReporting), true);
 
 // Waits up to two seconds; a local key cuts the wait short. Only the local
@@ -105,11 +109,19 @@ int appendErrorLog(const std::string& line) {
     return files::append(files::resolve("TULVEX.ERR"), line + kCrLf);
 }
 
+void setErrorObserver(ErrorObserver watcher) { observer = watcher; }
+
+bool errorsObserved() { return observer != nullptr; }
+
 void reportError(int code, int position) {
     reportErrorExiting(code, position, kExitFailure);
 }
 
 void reportErrorExiting(int code, int position, int exitCode) {
+    if (observer) {
+        observer(code, position);
+        endProgram(exitCode);
+    }
     // A failure while the report itself runs ends the program at once.
     if (reporting) endProgram(exitCode);
     reporting = true;

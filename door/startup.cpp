@@ -239,6 +239,39 @@ i32 sessionSecond() {
     return static_cast<i32>((now - countStartMs) / 1000);
 }
 
+void readSessionFacts() {
+    const std::string line = doorin::commandLineUpper();
+    if (line.find('/') != std::string::npos || line.find('*') != std::string::npos) {
+        if (line.find("%IRQ%") != std::string::npos) {
+            door.comIrq = static_cast<i16>(doorin::numericValue(getEnv("IRQ")));
+        } else {
+            const auto slash = line.find('/');
+            const std::size_t from = slash == std::string::npos ? 0 : slash + 1;
+            door.comIrq = static_cast<i16>(doorin::numericValue(line.substr(from, 2)));
+        }
+    }
+    if (line.find("/FD") != std::string::npos) door.useFossil = 1;
+    const std::string configPath = doorin::trim(line.substr(0, line.find(' ')));
+
+    if (line.find("LOCAL") != std::string::npos) {
+        setLocalDefaults();
+        finishSessionRecord();
+    } else {
+        if (configPath.empty()) {
+            doorin::useTerminalConsole();
+            platform.screen.setAttribute(7);
+            platform.screen.clearTextArea();
+            doorin::consoleBell();
+            doorin::bigErrorScreen("No Configuration file has been specified!");
+            doorLog("configuration error: No Configuration file has been specified!");
+            delaySeconds(3);
+            endProgram(kExitConfiguration);
+        }
+        readConfigurationFile(configPath);
+        readDropFile();
+    }
+}
+
 void useRealPlatform() {
     if (!platform.ownedClock) platform.ownedClock = std::make_unique<RealClock>();
     platform.clock = platform.ownedClock.get();
@@ -272,36 +305,7 @@ void doorStartUp() {
     output.cursorRow = 1;
     output.cursorColumn = 1;
 
-    const std::string line = doorin::commandLineUpper();
-    if (line.find('/') != std::string::npos || line.find('*') != std::string::npos) {
-        if (line.find("%IRQ%") != std::string::npos) {
-            door.comIrq = static_cast<i16>(doorin::numericValue(getEnv("IRQ")));
-        } else {
-            const auto slash = line.find('/');
-            const std::size_t from = slash == std::string::npos ? 0 : slash + 1;
-            door.comIrq = static_cast<i16>(doorin::numericValue(line.substr(from, 2)));
-        }
-    }
-    if (line.find("/FD") != std::string::npos) door.useFossil = 1;
-    const std::string configPath = doorin::trim(line.substr(0, line.find(' ')));
-
-    if (line.find("LOCAL") != std::string::npos) {
-        setLocalDefaults();
-        finishSessionRecord();
-    } else {
-        if (configPath.empty()) {
-            doorin::useTerminalConsole();
-            platform.screen.setAttribute(7);
-            platform.screen.clearTextArea();
-            doorin::consoleBell();
-            doorin::bigErrorScreen("No Configuration file has been specified!");
-            doorLog("configuration error: No Configuration file has been specified!");
-            delaySeconds(3);
-            endProgram(kExitConfiguration);
-        }
-        readConfigurationFile(configPath);
-        readDropFile();
-    }
+    readSessionFacts();
 
     doorin::chooseRealBackEnds();
     drawStatusLine();

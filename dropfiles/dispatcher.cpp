@@ -171,3 +171,20 @@ void writeDropFile() {
 }
 
 bool dropFileFormatKnown(int format) { return format >= 1 && format <= 10; }
+
+std::string dropFileFormatName(int format) {
+    struct Named {
+        int format;
+        const char* name;
+    };
+    static constexpr Named kNames[] = {
+        {kFormatPcboardSys, "PCBOARD.SYS"}, {kFormatUsersSys, "USERS.SYS"},
+        {kFormatDoorSys, "DOOR.SYS"},       {kFormatCallinfo, "CALLINFO.BBS"},
+        {kFormatDorinfo, "DORINFOx.DEF"},   {kFormatSfdoors, "SFDOORS.DAT"},
+        {kFormatUserinfo, "USERINFO.DAT"},  {kFormatGtuser, "GTUSER.BBS"},
+        {kFormatTribbs, "TRIBBS.SYS"},
+    };
+    for (const Named& named : kNames)
+        if (named.format == format) return named.name;
+    return "";
+}

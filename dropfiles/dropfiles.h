@@ -33,6 +33,10 @@ void writeDropFile();
 // no drop file was read.
 bool dropFileFormatKnown(int format);
 
+// The drop file a format code stands for, as boards name it ("DOOR.SYS");
+// empty for a code that is no format.
+std::string dropFileFormatName(int format);
+
 // Parses the bytes of one drop file of the format into the session record
 // without touching any file: 0 on success, else the error code the file
 // reader would report (or -1 for a PCBOARD.SYS with a blank connect speed,

@@ -9,6 +9,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "admin/admin.h"
 #include "bulletins/bulletins.h"
 #include "display/display.h"
 #include "door/door.h"
@@ -196,21 +197,6 @@ void playCycle() {
 // ---- The program ------------------------------------------------------------------------
 
 namespace {
-void printHelp() {
-    std::printf(
-        "Usage: gorvant <configuration file> [LOCAL] [/FD] [/<irq>]\n"
-        "       gorvant LOCAL\n"
-        "       gorvant --nodes             the running sessions of this door folder\n"
-        "       gorvant --monitor [NODE]    watch a node and use its sysop keys (Ctrl-] detaches)\n"
-        "       gorvant --league | --league-check\n"
-        "       gorvant --help | --version\n"
-        "\n"
-        "Gorvant Trivia, a football trivia door for BBS callers. Run it in the\n"
-        "door's directory, where its data and screen files live. The BBS names the\n"
-        "configuration file; LOCAL starts a session on this console without a\n"
-        "modem or drop file; /FD talks to the caller on standard input and output.\n");
-}
-
 int codeForException(const std::exception& e) {
     if (dynamic_cast<const std::bad_alloc*>(&e)) return 7;       // Out of Memory
     if (dynamic_cast<const std::out_of_range*>(&e)) return 9;    // Subscript out of range
@@ -230,6 +216,11 @@ int reportUnexpected(int code) {
 }  // namespace
 
 int gorvantMain(int argc, char** argv) {
+    const std::string command = argc >= 2 ? argv[1] : "";
+    const std::vector<std::string> rest(argv + (argc >= 2 ? 2 : argc), argv + argc);
+    if (command == "--setup") return setupCommand(rest);
+    if (command == "--check") return checkCommand(rest);
+    if (command == "--bulletins") return bulletinsCommand(rest);
     if (argc == 2) {
         std::string only = argv[1];
         if (only == "--help") {
@@ -242,10 +233,10 @@ int gorvantMain(int argc, char** argv) {
             std::printf("gorvant %s\n", GORVANT_VERSION_TEXT);
             return 0;
         }
-        if (only == "--nodes") return nodesCommand();
     }
-    if (argc >= 2 && argc <= 3 && std::string(argv[1]) == "--monitor")
-        return monitorCommand(argc, argv);
+    if (command == "--nodes" && argc == 2) return runCommand("--nodes", nodesCommand);
+    if (command == "--monitor" && argc <= 3)
+        return runCommand("--monitor", [&] { return monitorCommand(argc, argv); });
     try {
         // The wall clock and no sysop console yet (start-up picks the line
         // and the console), with the hang-up signals caught.
