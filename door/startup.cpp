@@ -15,6 +15,7 @@
 #include "platform/lines.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
+#include "platform/system_log.h"
 
 namespace {
 
@@ -122,7 +123,21 @@ std::string commandLineUpper() {
     return upper(line);
 }
 
-bool commandLineIsLocal() { return commandLineUpper().find("LOCAL") != std::string::npos; }
+bool commandLineIsLocal() {
+    // A session is local only when the sysop asks for it in so many words:
+    // "LOCAL" as a word of its own, never as part of a path or another word.
+    // A line handed over by the board ("/FD": standard input and output) is
+    // the caller's even then, so the sysop's screen and keys never reach it.
+    const std::string line = commandLineUpper();
+    if (line.find("/FD") != std::string::npos) return false;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t end = std::min(line.find(' ', at), line.size());
+        if (line.compare(at, end - at, "LOCAL") == 0) return true;
+        at = end + 1;
+    }
+    return false;
+}
 
 long numericValue(const std::string& text) {
     std::size_t at = 0;
@@ -183,6 +198,7 @@ void chooseRealBackEnds() {
     if (session.localMode == 1) {
         platform.line = nullptr;
         platform.ownedLine.reset();
+        setStandardIoIsCallersLine(false);
         useTerminalConsole();
         return;
     }
@@ -193,6 +209,7 @@ void chooseRealBackEnds() {
     if (door.useFossil != 1) device = trim(getEnv("COM" + std::to_string(session.comPort)));
     if (!device.empty()) {
         platform.ownedLine = std::make_unique<SerialLine>(device);
+        setStandardIoIsCallersLine(false);
         useTerminalConsole();
     } else {
         // Standard I/O is the caller's: there is no sysop terminal.
@@ -253,7 +270,7 @@ void readSessionFacts() {
     if (line.find("/FD") != std::string::npos) door.useFossil = 1;
     const std::string configPath = doorin::trim(line.substr(0, line.find(' ')));
 
-    if (line.find("LOCAL") != std::string::npos) {
+    if (doorin::commandLineIsLocal()) {
         setLocalDefaults();
         finishSessionRecord();
     } else {
@@ -269,6 +286,13 @@ void readSessionFacts() {
         }
         readConfigurationFile(configPath);
         readDropFile();
+        // The command line, not the drop file, says whether there is a
+        // caller's line: a board that starts the door with its caller on
+        // standard input and output may still describe the session as local
+        // (a port COM0:, a speed LOCAL). The drop file's mark then only
+        // stands for what the record says (speed and port, written back as
+        // read); the line stays the caller's.
+        session.localMode = 0;
     }
 }
 
@@ -306,6 +330,12 @@ void doorStartUp() {
     output.cursorColumn = 1;
 
     readSessionFacts();
+    if (doorin::commandLineIsLocal()) {
+        doorLog("local session (LOCAL on the command line)");
+    } else if (session.connectSpeed == "LOCAL") {
+        doorLog("drop file describes a local session (port " + session.comPortText + ", speed " +
+                session.connectSpeed + "); the caller's line of the command line is used");
+    }
 
     doorin::chooseRealBackEnds();
     drawStatusLine();
