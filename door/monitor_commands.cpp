@@ -255,7 +255,7 @@ int monitorCommand(int argc, char** argv) {
         return 1;
     }
     if (!nodesock::sendAll(fd, monitor::encode(monitor::kWatch, ""))) {
-        std::fprintf(stderr, "gorvant: node %d refused the monitor\n", chosen.node);
+        std::fprintf(stderr, "gorvant: node %d refused the monitor (see gorvant.log)\n", chosen.node);
         close(fd);
         return 1;
     }

@@ -263,9 +263,8 @@ class GameTest(DoorTest):
             self.assertRegex(line, rf"^Tulvex: ERROR #  53  in Line 30  ON 12-12-2026 AT 10:0{run}:[0-5]\d$")
         self.assertFalse(os.listdir(d), "no drop file may be written")
         after = f.snapshot()
-        # the error report's lines, in TULVEX.ERR and the door's log
+        # the error report's line in TULVEX.ERR (snapshots leave the door's log out)
         del after[os.path.basename(f.find("TULVEX.ERR"))]
-        del after[os.path.basename(f.find("gorvant.log"))]
         self.assertEqual(before, after)
         missing = [line for line in f.log_lines() if "drop file missing: " + os.path.join(d, "door.sys").upper() in line]
         self.assertEqual(len(missing), 2, f.log_lines())

@@ -222,7 +222,8 @@ class MonitorTest(DoorTest):
         m2 = Monitor(self, 1, user=NOBODY)
         m2.wait_for(lambda m: m.ended(), "the refusal")
         self.assertEqual(m2.status(), 1)
-        self.assertIn("Node 1 refused the monitor", m2.text())
+        # refused at once: before or after the monitor's hello went out
+        self.assertRegex(m2.text(), r"[Nn]ode 1 refused the monitor \(see gorvant.log\)")
         log = "\n".join(self.folder.log_lines())
         self.assertRegex(log, rf"monitor refused: peer uid {NOBODY} \(pid \d+\) is neither the door's uid 0 nor root")
         self.assertNotIn("monitor attached", log)
