@@ -12,6 +12,7 @@ void printHelp() {
         "       gorvant --check <configuration file> [/FD] [...]\n"
         "       gorvant --bulletins [<door folder>]\n"
         "       gorvant --league | --league-check\n"
+        "       gorvant --nodes | --monitor [<node>]\n"
         "       gorvant --help | --version\n"
         "\n"
         "Gorvant Trivia, a football trivia door for BBS callers. Run it in the\n"
@@ -28,6 +29,10 @@ void printHelp() {
         "               nightly event), under the folder's lock\n"
         "  --league     exchanges the league's packets (see the README's league section)\n"
         "  --league-check  tells in plain words whether LEAGUE.CFG and its folders work\n"
+        "  --nodes      lists the running sessions of this door folder: node, caller,\n"
+        "               minutes left, idle seconds, where the game stands\n"
+        "  --monitor    watches a node live and takes its sysop keys (Ctrl-] detaches;\n"
+        "               without a number, the only running node)\n"
         "\n"
         "Boards for --bbs: synchronet, synchronet-socket, enigma, mystic, wwiv,\n"
         "talisman, magicka, envy, maximus, binktermphp, modem.\n");

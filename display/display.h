@@ -33,13 +33,21 @@ void drawStatusLine();
 void toggleStatusHelp();
 
 // ---- Error report --------------------------------------------------------------
+// The door's exit codes (boards log them): 0 at every orderly end.
+inline constexpr int kExitFailure = 1;          // the error report
+inline constexpr int kExitConfiguration = 2;    // no configuration file, unknown drop file
+inline constexpr int kExitDropFileMissing = 3;  // the drop file is missing or unreadable
 // Shows the failure locally, appends a line to TULVEX.ERR and ends the program.
 [[noreturn]] void reportError(int code, int position);
+// The same, ending with the given exit code.
+[[noreturn]] void reportErrorExiting(int code, int position, int exitCode);
 // A dry run (the check command) sees failures instead of reporting them:
 // while an observer is set, `reportError` calls it and ends the program at
 // once, with nothing shown, logged or waited for.
 using ErrorObserver = void (*)(int code, int position);
 void setErrorObserver(ErrorObserver observer);
+// True while an observer is set: a dry run, which writes no log.
+bool errorsObserved();
 // A whole file, found whatever the case of its name; a failure goes to the
 // error report with its code (position 0).
 std::string readFileOrReport(const std::string& name);
@@ -66,8 +74,9 @@ inline constexpr const char* kDoorLogName = "gorvant.log";
 // line end. The caller is named as everywhere else (callerName); control
 // bytes of the text become '?'.
 std::string doorLogLine(const std::string& text);
-// Appends that line to gorvant.log in the door folder in one write.
-// Returns 0 or the failure code; never reports or ends the program.
+// Appends that line to gorvant.log in the door folder in one write (nothing
+// in a dry run, see errorsObserved). Returns 0 or the failure code; never
+// reports or ends the program.
 int doorLog(const std::string& text);
 
 // ---- Machine helpers -----------------------------------------------------------

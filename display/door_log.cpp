@@ -37,5 +37,6 @@ std::string doorLogLine(const std::string& text) {
 }
 
 int doorLog(const std::string& text) {
+    if (errorsObserved()) return 0;
     return files::append(files::resolve(kDoorLogName), doorLogLine(text));
 }

@@ -14,9 +14,6 @@
 
 namespace {
 
-// The exit code of a program ended by a failure.
-constexpr int kFailureExitCode = 1;
-
 bool reporting = false;
 ErrorObserver observer = nullptr;
 
@@ -126,13 +123,19 @@ int appendErrorLog(const std::string& line) {
 
 void setErrorObserver(ErrorObserver watcher) { observer = watcher; }
 
+bool errorsObserved() { return observer != nullptr; }
+
 void reportError(int code, int position) {
+    reportErrorExiting(code, position, kExitFailure);
+}
+
+void reportErrorExiting(int code, int position, int exitCode) {
     if (observer) {
         observer(code, position);
-        endProgram(kFailureExitCode);
+        endProgram(exitCode);
     }
     // A failure while the report itself runs ends the program at once.
-    if (reporting) endProgram(kFailureExitCode);
+    if (reporting) endProgram(exitCode);
     reporting = true;
 
     switch (position) {
@@ -163,5 +166,5 @@ void reportError(int code, int position) {
                                     std::to_string(position) + ": " + message);
     if (logCode != 0 && doorLogCode != 0)
         tellSystemOfUnloggedFailure(line + " (" + message + ")", logCode);
-    endProgram(kFailureExitCode);
+    endProgram(exitCode);
 }

@@ -138,9 +138,7 @@ void sysopShell() {
     platform.screen.setTextArea(1, 25);
     platform.screen.clearTextArea();
     refreshLocalView();
-    if (platform.console) platform.console->suspend();
-    const int failure = runShell();
-    if (platform.console) platform.console->resume();
+    const int failure = platform.console ? platform.console->runShell(runShell) : runShell();
     platform.screen.clearTextArea();
     // A shell that could not start is logged at the exit; the game goes on.
     if (failure != 0) notePendingFailure(7, kPosSysopShell);

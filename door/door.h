@@ -60,6 +60,9 @@ void pausePrompt();
 
 // ---- Exit ----------------------------------------------------------------------------
 [[noreturn]] void doorExit(std::string exitMode);
+// How the session ends, for the log line the exit writes ("session end: "
+// and this); "normal" unless a path that ends the session says otherwise.
+void noteSessionEnd(const std::string& how);
 // A procedure the exit runs once, first, before anything is written back: the
 // game settles there a game the caller left without one of its save paths.
 // Null for none; a state reset clears it.

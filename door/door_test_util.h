@@ -14,6 +14,9 @@
 // A remote ANSI caller on a 2400 modem, with an hour left and the game's
 // 180-second inactivity limit, at 10:00:00.
 struct DoorFixture : ::testing::Test {
+    // The session's files (the door's log among them) land in a folder of
+    // the test's own.
+    TempDir folder;
     TestSession ts;
     std::int64_t startMs = 0;
 

@@ -77,7 +77,9 @@ bool serveHotKey(int code) {
         case kF5:
             if (platform.console && platform.console->present()) sysopShell();
             break;
-        case kF8: doorExit("Y");
+        case kF8:
+            noteSessionEnd("sysop (F8)");
+            doorExit("Y");
         case kF9: switchLocalDisplay(); break;
         case kF10:
             if (door.chatActive == 0) sysopChat();

@@ -8,6 +8,7 @@
 
 #include "door/door.h"
 #include "door/door_internal.h"
+#include "door/node_monitor.h"
 #include "dropfiles/dropfiles.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -217,6 +218,7 @@ void chooseRealBackEnds() {
         platform.ownedLine = std::make_unique<StdioLine>(0, 1);
     }
     platform.line = platform.ownedLine.get();
+    openNodeMonitor();
 }
 
 void openCallerLine() {
@@ -227,6 +229,9 @@ void openCallerLine() {
         if (door.fossilStatus != 6484) {
             clearScreen(0);
             colourPrint("Fossil driver not initialized!", 12, 0, 1, 0, 10, 0, 1, 1, 0, 0);
+            doorLog(
+                "Fossil driver not initialized! (the caller's line on standard I/O is not usable)");
+            noteSessionEnd("no caller's line");
             delaySeconds(5);
             doorExit("Y");
         }
@@ -275,8 +280,9 @@ void readSessionFacts() {
             platform.screen.clearTextArea();
             doorin::consoleBell();
             doorin::bigErrorScreen("No Configuration file has been specified!");
+            doorLog("configuration error: No Configuration file has been specified!");
             delaySeconds(3);
-            endProgram(1);
+            endProgram(kExitConfiguration);
         }
         readConfigurationFile(configPath);
         readDropFile();

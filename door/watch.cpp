@@ -12,11 +12,13 @@ namespace {
 
 int pendingCode = 0, pendingPosition = 0;
 bool exiting = false;
+std::string endHow = "normal";
 void (*exitSettlement)() = nullptr;
 
 void resetWatchState() {
     pendingCode = pendingPosition = 0;
     exiting = false;
+    endHow = "normal";
     exitSettlement = nullptr;
 }
 const bool registered = (registerStateReset(&resetWatchState), true);
@@ -83,6 +85,10 @@ void farewellTexts() {
 
 }  // namespace
 
+void noteSessionEnd(const std::string& how) {
+    if (!exiting) endHow = how;
+}
+
 void notePendingFailure(int code, int position) {
     pendingCode = code;
     pendingPosition = position;
@@ -99,6 +105,7 @@ void checkTimeLimits(i32& lastKeySecond) {
         const std::string text = "Keyboard timeout after" + std::string(" ") + std::to_string(limit / 60) + "." +
                                  std::to_string(((limit % 60) * 100) / 60) + " minutes . . .";
         colourPrint(text, 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+        noteSessionEnd("inactivity (" + std::to_string(idle) + " seconds)");
         delaySeconds(3);
         doorExit("Y");
     }
@@ -110,11 +117,13 @@ void checkTimeLimits(i32& lastKeySecond) {
     }
     lineBreaks(1);
     colourPrint("Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    noteSessionEnd("time limit");
     doorExit("Y");
 }
 
 void carrierLost() {
     doorin::enterCarrierLost();
+    noteSessionEnd("hang-up");
     if (session.screenDisplay == -1) {
         clearScreen(0);
         // The local screen only: the caller is gone.
@@ -172,8 +181,13 @@ void doorExit(std::string exitMode) {
         } else {
             doorin::consoleBell();
             doorin::bigErrorScreen("Error writing System File!!");
+            doorLog("Error writing System File!! (no drop-file format to write back)");
             delaySeconds(4);
         }
+    }
+    if (firstExit) {
+        doorLog("session end: " + endHow + ", " + std::to_string(session.minutesLeft) +
+                " minutes left");
     }
 
     if (pendingCode != 0) {

@@ -3,6 +3,7 @@
 // does not own exactly as it was.
 #include <cstdlib>
 
+#include "display/display.h"
 #include "dropfiles/dropfile_testing.h"
 
 using namespace droptest;
@@ -327,7 +328,8 @@ TEST_F(UsersSysTest, ShortFilesAndTheirLocations) {
     placeUsersSys(usersSys(1499).bytes);
     place("PCBOARD.SYS", pcboardSys().bytes.substr(0, 127));
     std::int64_t before = sim.clock.nowMs();
-    EXPECT_EQ(endsWith([] { readDropFile(); }), 0);
+    EXPECT_EQ(endsWith([] { readDropFile(); }), kExitDropFileMissing);
+    EXPECT_NE(read(kDoorLogName).find("Error reading PCBOARD.SYS: 127 bytes"), std::string::npos);
     EXPECT_GE(sim.clock.nowMs() - before, 3900);
     EXPECT_FALSE(std::filesystem::exists(dir.path / "TULVEX.ERR"));
     std::string screen;

@@ -31,8 +31,10 @@ void ringBell() {
         "Configuration error!  You must specify the path to one of the following:\r\n"
         "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,\r\n"
         "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS\r\n");
+    doorLog("configuration error: the drop-file path \"" + session.dropFilePath +
+            "\" names none of the drop files the door reads");
     delaySeconds(3);
-    endProgram(0);
+    endProgram(kExitConfiguration);
 }
 
 // The GTUSER.BBS branch: port and node from the configuration file's fifth
@@ -62,9 +64,21 @@ bool endsWith(const std::string& text, const std::string& tail) {
 }
 }  // namespace
 
+namespace {
+// The drop file the BBS should have written is not there: logged with its
+// path, and the door ends with its own exit code.
+[[noreturn]] void dropFileMissing(const std::string& configuredPath, int location) {
+    doorLog("drop file missing: " + configuredPath);
+    reportErrorExiting(files::kFileNotFound, location, kExitDropFileMissing);
+}
+}  // namespace
+
 std::string readFileOrReport(const std::string& configuredPath, int location) {
     std::string bytes;
     int code = files::readAll(localPath(configuredPath), bytes);
+    if (code == files::kFileNotFound && configuredPath == session.dropFilePath) {
+        dropFileMissing(configuredPath, location);
+    }
     if (code != 0) reportError(code, location);
     return bytes;
 }
@@ -85,7 +99,7 @@ std::string readTextDropFile(int location) {
         screen.putText(19, 20, "Error reading System File!!", 12);
         refreshLocalView();
         delaySeconds(4);
-        reportError(files::kFileNotFound, location);
+        dropFileMissing(session.dropFilePath, location);
     }
     return readFileOrReport(session.dropFilePath, location);
 }

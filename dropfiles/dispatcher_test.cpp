@@ -1,5 +1,6 @@
 // Choosing the reader from the configured path, the missing-file and
 // configuration-error paths, and the writer chosen at exit.
+#include "display/display.h"
 #include "dropfiles/dropfile_testing.h"
 
 using namespace droptest;
@@ -24,7 +25,12 @@ TEST_F(DispatcherTest, MissingDropFileIsShownThenReportedWithTheReadersLocation)
         std::filesystem::remove(dir.path / "TULVEX.ERR");
         session.dropFilePath = dropfile::upper((dir.path / c.name).string());
         std::int64_t before = sim.clock.nowMs();
-        EXPECT_NE(endsWith([] { readDropFile(); }), -999) << c.name;
+        std::filesystem::remove(dir.path / kDoorLogName);
+        // Its own exit code (boards log it) and a line in the door's log.
+        EXPECT_EQ(endsWith([] { readDropFile(); }), kExitDropFileMissing) << c.name;
+        EXPECT_NE(read(kDoorLogName).find("drop file missing: " + session.dropFilePath),
+                  std::string::npos)
+            << read(kDoorLogName);
         std::string expected = "ERROR #  53  in Line " + std::to_string(c.location) + " ";
         EXPECT_NE(errorLog().find(expected), std::string::npos) << c.name << ": " << errorLog();
         EXPECT_GE(sim.clock.nowMs() - before, 3900) << c.name;  // the 4-second pause
@@ -56,7 +62,11 @@ TEST_F(DispatcherTest, MissingFileMessageStandsOnTheLocalScreenOnly) {
 TEST_F(DispatcherTest, UnknownFileNameIsAConfigurationError) {
     session.dropFilePath = place("INFO.BBS", "x\r\n");
     std::int64_t before = sim.clock.nowMs();
-    EXPECT_EQ(endsWith([] { readDropFile(); }), 0);
+    EXPECT_EQ(endsWith([] { readDropFile(); }), kExitConfiguration);
+    EXPECT_NE(read(kDoorLogName)
+                  .find("configuration error: the drop-file path \"" + session.dropFilePath),
+              std::string::npos)
+        << read(kDoorLogName);
     EXPECT_GE(sim.clock.nowMs() - before, 2900);
     std::string screen;
     for (int row = 1; row <= 25; ++row) screen += sim.screen().rowText(row) + "\n";

@@ -110,8 +110,10 @@ void readUsersSys() {
         if (platform.console) platform.console->bell();
         platform.screen.write("\r\nError reading PCBOARD.SYS\r\n");
         refreshLocalView();
+        doorLog("Error reading PCBOARD.SYS: " + std::to_string(pcboardSys.size()) +
+                " bytes, 128 needed");
         delaySeconds(4);
-        endProgram(0);
+        endProgram(kExitDropFileMissing);
     }
     checkParse(parsePcboardSys(pcboardSys, 2), 80);
     readPcboardDat(2);

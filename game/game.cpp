@@ -13,6 +13,7 @@
 #include "bulletins/bulletins.h"
 #include "display/display.h"
 #include "door/door.h"
+#include "door/node_monitor.h"
 #include "league/league.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
@@ -34,6 +35,14 @@ const bool resetRegistered = (registerStateReset(&resetGame), true);
 
 void show(const std::string& text, int foreground, int background, int row, int column) {
     colourPrint(text, foreground, background, 0, 0, row, column, 1, 0, 0, 0);
+}
+
+// Where the game stands, for `gorvant --nodes`.
+std::string gameStage() {
+    if (game.playCount < 0) return "welcome screens";
+    const std::string score = std::to_string(game.callerScore) + " to " + std::to_string(game.puterScore);
+    if (game.playCount > 15) return "game over, " + score;
+    return "question " + std::to_string(game.playCount + 1) + " of 16, " + score;
 }
 }  // namespace
 
@@ -66,6 +75,7 @@ void setDoorIdentity() {
 
 void runGame() {
     setDoorIdentity();
+    setSessionStage(gameStage);
     doorStartUp();
     detectTerminal();
     playGame();
@@ -75,6 +85,7 @@ void requireAnsi() {
     clearScreen(0);
     show("This Door requires ANSI.SYS compatibility!", 15, 0, 1, 1);
     show("Returning you to the BBS", 15, 0, 2, 1);
+    noteSessionEnd("refused (no ANSI terminal)");
     delaySeconds(3);
     doorExit("Y");
 }
@@ -86,6 +97,7 @@ void refuseSecondGame() {
     clearScreen(0);
     offerTopTen("Y");
     session.ansiGraphics = 0;
+    noteSessionEnd("refused (played today already)");
     doorExit("Y");
 }
 
@@ -161,7 +173,10 @@ void playCycle() {
                 break;
             case Step::question: {
                 Verdict verdict = askQuestion();
-                if (verdict == Verdict::quit) saveStandings();
+                if (verdict == Verdict::quit) {
+                    noteSessionEnd("quit");
+                    saveStandings();
+                }
                 bool right = verdict == Verdict::right;
                 if (right && game.possession == 2) {
                     game.possession = 1;
@@ -221,6 +236,9 @@ int gorvantMain(int argc, char** argv) {
             return 0;
         }
     }
+    if (command == "--nodes" && argc == 2) return runCommand("--nodes", nodesCommand);
+    if (command == "--monitor" && argc <= 3)
+        return runCommand("--monitor", [&] { return monitorCommand(argc, argv); });
     try {
         // The wall clock and no sysop console yet (start-up picks the line
         // and the console), with the hang-up signals caught.

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/screen_model.h"
 
@@ -20,15 +22,28 @@ public:
     virtual std::string readKey() = 0;
     virtual void flushKeys() = 0;
     virtual int waitFd() const { return -1; }
+    // Every descriptor a wait for keys must watch (by default waitFd()).
+    virtual void addWaitFds(std::vector<int>& fds) const { fds.push_back(waitFd()); }
     // True when a decoded key is ready for readKey().
     virtual bool keyWaiting() { return false; }
     // The longest a wait may last before readKey() has something to do even
     // without new input (a held ESC that is due); -1 when there is no limit.
     virtual int maxWaitMs() const { return -1; }
     virtual void bell() {}
+    // A line of the view's own below the 25 rows, where the terminal has room.
+    virtual void setFooter(const std::string&) {}
     // Hands the terminal to another program (the sysop shell) and back.
     virtual void suspend() {}
     virtual void resume() {}
+    // Runs the sysop's shell where the key that asked for it was typed; by
+    // default `localShell` on this terminal, handed over around it. Returns
+    // what the shell's start returned (0 or an errno).
+    virtual int runShell(const std::function<int()>& localShell) {
+        suspend();
+        const int result = localShell();
+        resume();
+        return result;
+    }
 };
 
 // No sysop terminal: nothing shown, no keys.
@@ -43,8 +58,9 @@ public:
 // The sysop's terminal on standard input/output, when both are terminals;
 // null otherwise.
 // Call installHangupHandlers() first: the terminal library would otherwise
-// take SIGTERM for itself.
-std::unique_ptr<LocalConsole> makeTerminalConsole();
+// take SIGTERM for itself. With `leaveLastLines` the rows down to the cursor
+// stay readable on the terminal after the view ends (the door's last words).
+std::unique_ptr<LocalConsole> makeTerminalConsole(bool leaveLastLines = true);
 
 // The Unicode character a CP437 byte is drawn as (0x00 as a blank).
 char32_t cp437ToUnicode(unsigned char ch);

@@ -73,11 +73,18 @@ long monotonicMs() {
 
 class NcursesConsole : public LocalConsole {
 public:
-    explicit NcursesConsole(SCREEN* s) : screen_(s) { setUp(); }
+  NcursesConsole(SCREEN* s, bool keepLastLines) : screen_(s), keepLastLines_(keepLastLines) {
+      setUp();
+  }
     ~NcursesConsole() override {
         endwin();
         delscreen(screen_);
-        leaveLastLines();
+        if (keepLastLines_) leaveLastLines();
+    }
+
+    void setFooter(const std::string& text) override {
+        footer_ = text;
+        full_ = true;
     }
 
     bool present() const override { return true; }
@@ -107,6 +114,13 @@ public:
             full_ = true;
         }
         bool changed = full_;
+        if (full_ && LINES > kRows && !footer_.empty()) {
+            move(kRows, 0);
+            clrtoeol();
+            attr_set(A_REVERSE, 0, nullptr);
+            addnstr(footer_.c_str(), COLS);
+            attr_set(A_NORMAL, 0, nullptr);
+        }
         for (int r = 0; r < kRows; ++r) {
             for (int c = 0; c < kCols; ++c) {
                 const auto& cell = model.cells[static_cast<std::size_t>(r * kCols + c)];
@@ -296,6 +310,8 @@ private:
     }
 
     SCREEN* screen_;
+    bool keepLastLines_ = true;
+    std::string footer_;
     bool gone_ = false;
     int idleReady_ = 0;
     KeyDecoder decoder_;
@@ -313,7 +329,7 @@ private:
 
 char32_t cp437ToUnicode(unsigned char ch) { return kCp437[ch]; }
 
-std::unique_ptr<LocalConsole> makeTerminalConsole() {
+std::unique_ptr<LocalConsole> makeTerminalConsole(bool leaveLastLines) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
     std::setlocale(LC_CTYPE, "");
     // The library takes SIGINT and SIGTERM for itself when they are left at
@@ -326,5 +342,5 @@ std::unique_ptr<LocalConsole> makeTerminalConsole() {
     sigaction(SIGINT, &oldInt, nullptr);
     if (!s) return nullptr;
     set_term(s);
-    return std::make_unique<NcursesConsole>(s);
+    return std::make_unique<NcursesConsole>(s, leaveLastLines);
 }

@@ -61,7 +61,7 @@ void waitForActivity(std::int64_t untilMs) {
         fds.push_back(platform.line->waitFd());
         fds.push_back(platform.line->outputWaitFd());
     }
-    if (platform.console) fds.push_back(platform.console->waitFd());
+    if (platform.console) platform.console->addWaitFds(fds);
     if (!platform.clock) return;
     platform.clock->waitReadable(fds, untilMs);
 }

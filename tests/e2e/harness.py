@@ -39,6 +39,7 @@ for _cand in ("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
 
 DEFAULT_TIME = "2026-12-12 10:00:00"
 PAUSE_TEXT = "Press (ENTER) to Continue"
+DOOR_LOG = "gorvant.log"
 SENTINEL = ("dummy record", 0, "11-03-1994")
 
 
@@ -188,11 +189,20 @@ class DoorFolder:
     def next_question(self):
         return int(read_values(self.read("Nextques.dat"))[0])
 
+    def log_lines(self):
+        """The lines of the door's log, gorvant.log."""
+        data = self.read(DOOR_LOG)
+        return data.decode("utf-8", "replace").splitlines() if data else []
+
     def snapshot(self, base=None):
+        """The files of a folder; the door's log, which every session
+        appends to, is left out (its own tests read it)."""
         base = base or self.path
         out = {}
         for entry in os.listdir(base):
             p = os.path.join(base, entry)
+            if entry.lower() == DOOR_LOG:
+                continue
             if os.path.isfile(p):
                 with open(p, "rb") as f:
                     out[entry] = f.read()
@@ -574,7 +584,7 @@ def run_to_end(caller, **kw):
 def leftovers(before, after):
     """Files that appeared in a folder and are neither expected outputs nor
     the lock file (which is never deleted by design)."""
-    known = {"money.dat", "nextques.dat", "nextnew.dat", "winner.dat", "tulvex.err",
+    known = {"money.dat", "nextques.dat", "nextnew.dat", "winner.dat", "tulvex.err", DOOR_LOG,
              "gorvant.bul", "gorvant.blt", "gorvantg.blt"}
     out = []
     seen = {n.lower() for n in before}

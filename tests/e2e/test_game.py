@@ -3,7 +3,7 @@
 import re
 import time
 
-from harness import (DoorTest, crlf, ledger_bytes, read_values, text_lines)
+from harness import (GORVANT, DoorTest, crlf, ledger_bytes, read_values, text_lines)
 from dropfixtures import door_sys_lines
 
 TODAY = "12-12-2026"
@@ -65,6 +65,7 @@ class GameTest(DoorTest):
         self.assertIsNotNone(f.read("GorvantG.BLT"))
         self.assertIsNone(f.read("TULVEX.ERR"))
         self.assertDoorSysWrittenBack(drop, door_sys_lines())
+        self.assertRegex(f.log_lines()[-1], r"^2026-12-12 10:\d\d:\d\d node 1 \[John Carter\] session end: normal, ")
 
     def test_whole_game_on_a_sysops_bank_of_sixteen(self):
         f = self.folder
@@ -132,6 +133,9 @@ class GameTest(DoorTest):
         self.assertIn("You can Only play Once a Day..see you tomorrow!!", c2.raw_bytes().decode("cp437"))
         self.assertNotIn(("question", 12), c2.log)
         self.assertIn(("top-ten", None), c2.log)
+        ends = [line.split("] ", 1)[1] for line in f.log_lines() if "session end" in line]
+        self.assertEqual([e.split(",")[0] for e in ends],
+                         ["session end: quit", "session end: refused (played today already)"])
         after = f.snapshot()
         self.assertEqual(before, after)
         self.assertDoorSysWrittenBack(drop, door_sys_lines())
@@ -158,6 +162,7 @@ class GameTest(DoorTest):
         self.assertGreaterEqual(took, 6.5, "4 s of probing and 3 s of delay expected")
         self.assertEqual(before, f.snapshot(), "no game file may change")
         self.assertDoorSysWrittenBack(drop, door_sys_lines(graphics="NG"))
+        self.assertIn("session end: refused (no ANSI terminal)", f.log_lines()[-1])
 
     def test_bowl_win_starts_a_new_season(self):
         f = self.folder
@@ -241,6 +246,7 @@ class GameTest(DoorTest):
         self.assertEqual(f.next_question(), 56)
         self.assertEqual(text_lines(f.read("Gorvant.BUL"))[1], " 510 ,John Carter")
         self.assertDoorSysWrittenBack(drop, door_sys_lines())
+        self.assertIn("session end: hang-up", f.log_lines()[-1])
 
     def test_missing_drop_file_is_reported_and_logged(self):
         f = self.folder
@@ -249,7 +255,7 @@ class GameTest(DoorTest):
         before = f.snapshot()
         for run in (1, 2):
             c = self.start(cfg, when=f"2026-12-12 10:0{run}:00")
-            c.wait_exit(30)
+            self.assertEqual(c.wait_exit(30), 3, "a missing drop file has exit code 3")
             self.assertEqual(c.raw_bytes(), b"", "nothing may reach the caller's line")
         log = text_lines(f.read("TULVEX.ERR"))
         self.assertEqual(len(log), 2, log)
@@ -257,10 +263,22 @@ class GameTest(DoorTest):
             self.assertRegex(line, rf"^Tulvex: ERROR #  53  in Line 30  ON 12-12-2026 AT 10:0{run}:[0-5]\d$")
         self.assertFalse(os.listdir(d), "no drop file may be written")
         after = f.snapshot()
-        # the error report's lines, in TULVEX.ERR and the door's log
+        # the error report's line in TULVEX.ERR (snapshots leave the door's log out)
         del after[os.path.basename(f.find("TULVEX.ERR"))]
-        del after[os.path.basename(f.find("gorvant.log"))]
         self.assertEqual(before, after)
+        missing = [line for line in f.log_lines() if "drop file missing: " + os.path.join(d, "door.sys").upper() in line]
+        self.assertEqual(len(missing), 2, f.log_lines())
+
+    def test_configuration_error_exit_code_and_log(self):
+        f = self.folder
+        # a drop-file name the door does not know, and no configuration file at all
+        for args, line in ((["NODE1.CFG"], "configuration error: the drop-file path"),
+                           ([""], "configuration error: No Configuration file has been specified!")):
+            if args == ["NODE1.CFG"]:
+                f.config(os.path.join(f.node_dir(1), "DOOR32.SYS"))
+            c = self.start(None, argv=[GORVANT, *args])
+            self.assertEqual(c.wait_exit(30), 2)
+            self.assertIn(line, f.log_lines()[-1])
 
 
 import os  # noqa: E402

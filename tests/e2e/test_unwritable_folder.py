@@ -65,7 +65,7 @@ class UnwritableFolderTest(DoorTest):
             # the wall clock: libfaketime keeps a semaphore in the /dev/shm
             # that the namespace hides
             c = self.start(cfg, line=line, argv=argv, when=None)
-            self.assertEqual(c.wait_exit(20), 1)
+            self.assertEqual(c.wait_exit(20), 3, "the exit code of a missing drop file")
             received = []
             while True:
                 try:

@@ -1,0 +1,346 @@
+// `gorvant --monitor [NODE]` and `gorvant --nodes`: the sysop's seat beside
+// the running sessions of a door folder. Both look for the nodes' sockets in
+// the run folders of the current folder.
+#include <dirent.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "door/node_monitor.h"
+#include "platform/console.h"
+#include "platform/keys.h"
+#include "platform/monitor_protocol.h"
+#include "platform/node_socket.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The key that detaches a monitor: Ctrl-] (no key of the door uses it).
+constexpr char kDetachKey = '\x1d';
+constexpr int kQueryTimeoutMs = 6000;
+
+struct NodeSocket {
+    int node = 0;
+    std::string path;
+    std::string error;  // why it cannot be reached ("" when it can)
+};
+
+std::string currentFolder() {
+    char path[PATH_MAX];
+    return getcwd(path, sizeof path) ? std::string(path) : std::string(".");
+}
+
+// Why a run folder could not be looked into (another user's, usually).
+std::vector<std::string> folderErrors;
+
+// The nodes' sockets of this door folder; sockets nobody listens on any more
+// (a door that died) are removed on the way.
+std::vector<NodeSocket> liveSockets() {
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    std::map<int, NodeSocket> found;
+    for (const std::string& folder : nodesock::runFolders(currentFolder(), xdg ? xdg : "")) {
+        DIR* dir = opendir(folder.c_str());
+        if (!dir) {
+            if (errno != ENOENT) folderErrors.push_back(folder + ": " + std::strerror(errno));
+            continue;
+        }
+        while (dirent* entry = readdir(dir)) {
+            const int node = nodesock::nodeOfSocketName(entry->d_name);
+            if (node <= 0 || found.count(node)) continue;
+            const std::string path = folder + "/" + entry->d_name;
+            std::string why;
+            bool stale = false;
+            const int fd = nodesock::connectTo(path, why, stale);
+            if (fd < 0) {
+                if (stale) unlink(path.c_str());
+                // Another user's door: running, but not ours to watch.
+                if (errno == EACCES) found[node] = NodeSocket{node, path, why};
+                continue;
+            }
+            close(fd);
+            found[node] = NodeSocket{node, path, ""};
+        }
+        closedir(dir);
+    }
+    std::vector<NodeSocket> out;
+    for (auto& [node, socket] : found) out.push_back(socket);
+    return out;
+}
+
+// Reads one message with a time limit; false when none came.
+bool readMessage(int fd, std::string& buffer, monitor::Message& message, int timeoutMs) {
+    for (;;) {
+        std::vector<monitor::Message> messages;
+        if (!monitor::takeMessages(buffer, messages)) return false;
+        if (!messages.empty()) {
+            message = messages.front();
+            return true;
+        }
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, timeoutMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        char chunk[8192];
+        const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0) return false;
+        buffer.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+struct NodeFacts {
+    int node = 0;
+    std::string caller, left, idle, where, error;
+    bool answered = false;
+};
+
+NodeFacts queryNode(const NodeSocket& socket) {
+    NodeFacts facts;
+    facts.node = socket.node;
+    facts.error = socket.error;
+    if (!socket.error.empty()) return facts;
+    std::string why;
+    bool stale = false;
+    const int fd = nodesock::connectTo(socket.path, why, stale);
+    if (fd < 0) return facts;
+    std::string buffer;
+    monitor::Message reply;
+    if (nodesock::sendAll(fd, monitor::encode(monitor::kQuery, "")) &&
+        readMessage(fd, buffer, reply, kQueryTimeoutMs) && reply.type == monitor::kInfo) {
+        std::vector<std::string> fields;
+        std::size_t at = 0;
+        for (;;) {
+            const auto tab = reply.payload.find('\t', at);
+            fields.push_back(
+                reply.payload.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+            if (tab == std::string::npos) break;
+            at = tab + 1;
+        }
+        if (fields.size() >= 5) {
+            facts.caller = fields[1];
+            facts.left = fields[2];
+            facts.idle = fields[3];
+            facts.where = fields[4];
+            facts.answered = true;
+        }
+    }
+    close(fd);
+    return facts;
+}
+
+std::string padded(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text.substr(0, width)
+                                : text + std::string(width - text.size(), ' ');
+}
+
+std::string rightAligned(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+// The sysop's shell in the monitor's own terminal, as the door would run it.
+void runSysopShell(LocalConsole& console) {
+    const char* configured = std::getenv("SHELL");
+    const std::string shell = configured && *configured ? configured : "/bin/sh";
+    console.suspend();
+    struct sigaction ignore {
+    }, oldInt{}, oldQuit{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &oldInt);
+    sigaction(SIGQUIT, &ignore, &oldQuit);
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGINT, SIG_DFL);
+        signal(SIGQUIT, SIG_DFL);
+        signal(SIGPIPE, SIG_DFL);
+        signal(SIGHUP, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
+        execl(shell.c_str(), shell.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (child > 0) {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGQUIT, &oldQuit, nullptr);
+    console.resume();
+}
+
+}  // namespace
+
+int nodesCommand() {
+    std::vector<NodeFacts> rows;
+    for (const NodeSocket& socket : liveSockets()) rows.push_back(queryNode(socket));
+    for (const auto& error : folderErrors)
+        std::fprintf(stderr, "gorvant: cannot look into %s\n", error.c_str());
+    if (rows.empty()) {
+        std::printf("No session is running in this door folder.\n");
+        return folderErrors.empty() ? 0 : 1;
+    }
+    std::printf("Node  Caller                     Left  Idle  Where\n");
+    for (const NodeFacts& f : rows) {
+        if (!f.answered) {
+            std::printf("%4d  (running, %s)\n", f.node,
+                        f.error.empty() ? "not answering" : f.error.c_str());
+            continue;
+        }
+        std::printf("%4d  %s %s %s  %s\n", f.node, padded(f.caller, 25).c_str(),
+                    rightAligned(f.left, 5).c_str(), rightAligned(f.idle + "s", 5).c_str(),
+                    f.where.c_str());
+    }
+    return 0;
+}
+
+int monitorCommand(int argc, char** argv) {
+    const std::vector<NodeSocket> sockets = liveSockets();
+    NodeSocket chosen;
+    if (argc >= 3) {
+        const std::string wanted = argv[2];
+        const int node =
+            wanted.find_first_not_of("0123456789") == std::string::npos && wanted.size() <= 5
+                ? std::atoi(wanted.c_str())
+                : 0;
+        for (const NodeSocket& s : sockets) {
+            if (s.node == node) chosen = s;
+        }
+        if (chosen.node == 0) {
+            std::fprintf(
+                stderr,
+                "gorvant: node %s is not running in this door folder (see gorvant --nodes)\n",
+                wanted.c_str());
+            for (const auto& error : folderErrors)
+                std::fprintf(stderr, "gorvant: cannot look into %s\n", error.c_str());
+            return 1;
+        }
+    } else if (sockets.size() == 1) {
+        chosen = sockets.front();
+    } else {
+        for (const auto& error : folderErrors)
+            std::fprintf(stderr, "gorvant: cannot look into %s\n", error.c_str());
+        std::fprintf(stderr,
+                     sockets.empty()
+                         ? "gorvant: no session is running in this door folder\n"
+                         : "gorvant: several nodes are running; name one (see gorvant --nodes)\n");
+        return 1;
+    }
+
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr, "gorvant: --monitor needs a terminal\n");
+        return 1;
+    }
+    if (!chosen.error.empty()) {
+        std::fprintf(stderr, "gorvant: cannot attach to node %d: %s\n", chosen.node,
+                     chosen.error.c_str());
+        return 1;
+    }
+    std::string why;
+    bool stale = false;
+    const int fd = nodesock::connectTo(chosen.path, why, stale);
+    if (fd < 0) {
+        std::fprintf(stderr, "gorvant: cannot attach to node %d: %s\n", chosen.node, why.c_str());
+        return 1;
+    }
+    if (!nodesock::sendAll(fd, monitor::encode(monitor::kWatch, ""))) {
+        std::fprintf(stderr, "gorvant: node %d refused the monitor (see gorvant.log)\n", chosen.node);
+        close(fd);
+        return 1;
+    }
+
+    installHangupHandlers();
+    std::unique_ptr<LocalConsole> console = makeTerminalConsole(false);
+    if (!console) {
+        std::fprintf(stderr, "gorvant: --monitor needs a terminal\n");
+        close(fd);
+        return 1;
+    }
+    console->setFooter("gorvant monitor: node " + std::to_string(chosen.node) +
+                       "   Ctrl-] detaches");
+
+    ScreenModel screen;
+    monitor::Picture picture;
+    bool pictured = false;
+    std::string buffer;
+    std::string farewell;
+    int status = 0;
+    for (;;) {
+        if (hangupSignalled) break;
+        while (console->keyWaiting()) {
+            const std::string key = console->readKey();
+            if (key.size() == 1 && key[0] == kDetachKey) {
+                farewell =
+                    "Detached from node " + std::to_string(chosen.node) + "; the session goes on.";
+                break;
+            }
+            if (!key.empty() && !nodesock::sendAll(fd, monitor::encode(monitor::kKey, key))) break;
+        }
+        if (!farewell.empty()) break;
+
+        std::vector<int> fds;
+        console->addWaitFds(fds);
+        std::vector<pollfd> waits{{fd, POLLIN, 0}};
+        for (int f : fds) {
+            if (f >= 0) waits.push_back({f, POLLIN, 0});
+        }
+        if (hangupWakeFd() >= 0) waits.push_back({hangupWakeFd(), POLLIN, 0});
+        const int ready = poll(waits.data(), waits.size(), console->maxWaitMs());
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0 || waits[0].revents == 0) continue;
+
+        char chunk[16384];
+        const ssize_t n = recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n <= 0) {
+            farewell = pictured
+                           ? "The session on node " + std::to_string(chosen.node) + " has ended."
+                           : "Node " + std::to_string(chosen.node) +
+                                 " refused the monitor (see gorvant.log).";
+            status = pictured ? 0 : 1;
+            break;
+        }
+        buffer.append(chunk, static_cast<std::size_t>(n));
+        std::vector<monitor::Message> messages;
+        const bool ok = monitor::takeMessages(buffer, messages);
+        bool changed = false;
+        for (const auto& message : messages) {
+            if (message.type == monitor::kFrame) {
+                pictured = monitor::applyFrame(picture, message.payload) || pictured;
+                changed = true;
+            } else if (message.type == monitor::kUpdate && pictured) {
+                monitor::applyUpdate(picture, message.payload);
+                changed = true;
+            } else if (message.type == monitor::kShell) {
+                runSysopShell(*console);
+                nodesock::sendAll(fd, monitor::encode(monitor::kShellDone, ""));
+                changed = true;
+            }
+        }
+        if (!ok) {
+            farewell = "Node " + std::to_string(chosen.node) +
+                       " sent something that is no monitor message.";
+            status = 1;
+            break;
+        }
+        if (changed && pictured) {
+            monitor::showPicture(picture, screen);
+            console->show(screen);
+        }
+    }
+    close(fd);
+    console.reset();
+    if (!farewell.empty()) std::printf("%s\n", farewell.c_str());
+    return status;
+}
