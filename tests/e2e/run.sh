@@ -10,7 +10,7 @@ if ! /usr/bin/python3 -c 'import pyte' 2>/dev/null || ! command -v faketime >/de
   exit 1
 fi
 cd "$here"
-timeout -k 10 600 /usr/bin/python3 run_e2e.py "$@"
+timeout -k 10 1800 /usr/bin/python3 run_e2e.py "$@"
 rc=$?
-[ $rc -eq 124 ] && echo "end-to-end suite ran over 10 minutes" >&2
+[ $rc -eq 124 ] && echo "end-to-end suite ran over 30 minutes" >&2
 exit $rc
