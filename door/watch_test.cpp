@@ -231,12 +231,13 @@ TEST_F(WatchTest, TerminalDetection) {
         std::string reply;
         i16 ansiBefore, ansiAfter;
         int requests;
+        int ms;  // a complete reply ends the wait at once; silence waits 2 x 1978 ms
     };
     const std::vector<Case> cases = {
-        {"\x1b[1;1R", 0, -1, 1},
-        {"", 0, 0, 2},
-        {"", -1, -1, 2},  // never cleared here
-        {"[", 0, -1, 1},  // a caller typing "[" counts
+        {"\x1b[1;1R", 0, -1, 1, 0},
+        {"", 0, 0, 2, 2 * 1978},
+        {"", -1, -1, 2, 2 * 1978},  // never cleared here
+        {"[", 0, -1, 1, 1978},      // a caller typing "[" counts, after the full wait
     };
     for (const auto& c : cases) {
         AnsiTerminalLine line;
@@ -250,7 +251,7 @@ TEST_F(WatchTest, TerminalDetection) {
         std::size_t requests = 0;
         for (auto at = line.sent.find("\x1b[6n"); at != std::string::npos; at = line.sent.find("\x1b[6n", at + 1)) ++requests;
         EXPECT_EQ(requests, static_cast<std::size_t>(c.requests));
-        EXPECT_NEAR(ts.clock.nowMs() - before, c.requests * 1978, 2);
+        EXPECT_NEAR(ts.clock.nowMs() - before, c.ms, 2);
         // The reply never reaches the next input.
         line.type("y");
         readOneKey();

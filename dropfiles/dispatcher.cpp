@@ -1,6 +1,8 @@
 // The drop-file dispatcher: the reader chosen from the end of the configured
 // path, the finishing of the record, the writer at exit, and the file access
 // the readers and writers share.
+#include <cstdlib>
+
 #include "display/display.h"
 #include "dropfiles/common.h"
 #include "dropfiles/dropfiles.h"
@@ -97,6 +99,14 @@ int parseDropFileBytes(DropFileFormat format, const std::string& bytes) {
         case kFormatUserinfo: return parseUserinfo(bytes);
         case kFormatGtuser: return parseGtuser(bytes);
         case kFormatTribbs: return parseTribbs(bytes);
+        case kFormatDoor32Sys: {
+            std::string problem;
+            return parseDoor32Sys(bytes, problem);
+        }
+        case kFormatBbsdevDrp: {
+            std::string problem;
+            return parseBbsdevDrp(bytes, 0, 0, problem);
+        }
         default: return kIllegalValue;
     }
 }
@@ -104,7 +114,14 @@ int parseDropFileBytes(DropFileFormat format, const std::string& bytes) {
 void readDropFile() {
     DoorSession& s = session;
     const std::string& p = s.dropFilePath;
-    if (endsWith(p, "PCBOARD.SYS")) {
+    if (endsWith(upper(p), "BBSDEV.DRP")) {
+        // The board names the file of this session in its environment.
+        const char* fromBoard = std::getenv("BBSDEV_DRP");
+        if (fromBoard && *fromBoard) s.dropFilePath = fromBoard;
+        readBbsdevDrp();
+    } else if (endsWith(p, "DOOR32.SYS")) {
+        readDoor32Sys();
+    } else if (endsWith(p, "PCBOARD.SYS")) {
         readPcboardSys();
     } else if (endsWith(p, "USERS.SYS")) {
         readUsersSys();
@@ -156,4 +173,21 @@ void writeDropFile() {
     }
 }
 
-bool dropFileFormatKnown(int format) { return format >= 1 && format <= 10; }
+bool dropFileFormatKnown(int format) { return format >= 1 && format <= 12; }
+
+std::string dropFileFormatName(int format) {
+    switch (format) {
+        case kFormatPcboardSys: return "PCBOARD.SYS";
+        case kFormatUsersSys: return "USERS.SYS";
+        case kFormatDoorSys: return "DOOR.SYS";
+        case kFormatCallinfo: return "CALLINFO.BBS";
+        case kFormatDorinfo: return "DORINFOx.DEF";
+        case kFormatSfdoors: return "SFDOORS.DAT";
+        case kFormatUserinfo: return "USERINFO.DAT";
+        case kFormatGtuser: return "GTUSER.BBS";
+        case kFormatTribbs: return "TRIBBS.SYS";
+        case kFormatDoor32Sys: return "DOOR32.SYS";
+        case kFormatBbsdevDrp: return "BBSDEV.DRP";
+        default: return "none";
+    }
+}

@@ -17,7 +17,12 @@ enum DropFileFormat : i16 {
     kFormatUserinfo = 8,
     kFormatGtuser = 9,
     kFormatTribbs = 10,
+    kFormatDoor32Sys = 11,
+    kFormatBbsdevDrp = 12,
 };
+
+// The file name of a format for the door's log ("DOOR32.SYS"; "none" for 0).
+std::string dropFileFormatName(int format);
 
 // Chooses the reader from the end of `dropFilePath`, runs it and finishes the
 // record (`firstName`, `localMode`). Ends the program on a configuration error

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/charset.h"
 #include "platform/screen_model.h"
 
 class LocalConsole {
@@ -46,8 +47,7 @@ public:
 // take SIGTERM for itself.
 std::unique_ptr<LocalConsole> makeTerminalConsole();
 
-// The Unicode character a CP437 byte is drawn as (0x00 as a blank).
-char32_t cp437ToUnicode(unsigned char ch);
+// The Unicode character of a CP437 byte: cp437ToUnicode in platform/charset.h.
 
 // A sysop terminal for tests: keys are queued, bells counted.
 class MemoryConsole : public LocalConsole {
