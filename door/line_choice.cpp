@@ -41,7 +41,7 @@ LineSwitches parseLineSwitches(const std::string& commandLine) {
         else if (word == "/NOTELNET") s.noTelnet = true;
         else if (word == "/UTF8" || word == "/UTF-8") s.utf8 = true;
         else if (word == "/CP437") s.cp437 = true;
-        else if (long fd = switchNumber(word, "/SOCKET"); fd != -2) s.socketFd = static_cast<int>(fd);
+        else if (long fd = switchNumber(word, "/SOCKET"); fd != -2) s.socketFd = fd < 0 ? -3 : static_cast<int>(fd);
         else if (long port = switchNumber(word, "/CONNECT"); port != -2)
             s.connectPort = port > 0 && port < 65536 ? static_cast<int>(port) : -1;
     }

@@ -13,7 +13,7 @@ enum class LineKind { Local, Stdio, Socket, Serial };
 struct LineSwitches {
     bool local = false;       // LOCAL
     bool stdio = false;       // /FD
-    int socketFd = -1;        // /SOCKET=n: an inherited socket descriptor
+    int socketFd = -1;        // /SOCKET=n: an inherited socket descriptor (-3: no number)
     int connectPort = 0;      // /CONNECT=n: the board's local TCP port
     bool noTelnet = false;    // /NOTELNET
     bool utf8 = false;        // /UTF8
