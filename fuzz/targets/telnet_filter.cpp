@@ -22,12 +22,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char c : all) iacIn += static_cast<unsigned char>(c) == 255;
     for (char c : a) iacOut += static_cast<unsigned char>(c) == 255;
     if (iacOut * 2 > iacIn) __builtin_trap();
-    // Doubling the 255s and filtering again gives the bytes back (a CR in
-    // the output is never followed by the LF or NUL that would fold into it).
+    // Doubling the 255s and filtering again gives the bytes back, but for a
+    // NUL or LF that now follows a CR (its LF was taken before) and folds in.
     TelnetFilter again;
-    std::string back;
+    std::string back, folded;
     again.filter(telnetEscape(a), back);
-    if (back != a) __builtin_trap();
+    bool cr = false;
+    for (char ch : a) {
+        if (cr && (ch == '\0' || ch == '\n')) {
+            cr = false;
+            continue;
+        }
+        cr = ch == '\r';
+        folded.push_back(ch);
+    }
+    if (back != folded) __builtin_trap();
 
     EscapeFilter escWhole, escSplit;
     std::string c, d;

@@ -2,9 +2,12 @@
 BBSDEV.DRP, the caller on a pty, an inherited socket or a socket the door
 connects to, raw telnet or a clean line) and a caller plays a whole game."""
 
+import fcntl
 import os
 import signal
 import socket
+import struct
+import termios
 import time
 import unittest
 
@@ -54,7 +57,8 @@ BOARDS = {
 }
 
 
-class BoardTest(DoorTest):
+class Boards:
+    """Starting the door as a board does."""
 
     def start_board(self, board, answer_probe=True, sndbuf=None):
         b = BOARDS[board]
@@ -119,6 +123,10 @@ class BoardTest(DoorTest):
         return c
 
 
+class BoardTest(Boards, DoorTest):
+    pass
+
+
 def _board_test(board):
     def test(self):
         c = self.play_whole_game(board)
@@ -140,18 +148,19 @@ for _board in BOARDS:
     setattr(BoardTest, f"test_whole_game_{_board}", _board_test(_board))
 
 
-class LineTest(BoardTest):
+class LineTest(Boards, DoorTest):
 
     def test_utf8_screens_read_as_the_cp437_ones(self):
         shots = {}
         for board in ("envy_socket", "maximus_socket"):  # a CP437 and a UTF-8 terminal, detected
             c, _ = self.start_board(board)
-            c.reach("Want Instructions(Y/N)?")
+            c.play(stop=lambda cl: "Answer T/F/Q ?" in cl.row(20))
             shots[board] = c.text()
             c.hang_up()
             c.wait_exit()
         self.assertEqual(shots["envy_socket"], shots["maximus_socket"])
-        self.assertIn("\u2550", shots["maximus_socket"])  # CP437 box lines came through
+        self.assertTrue(any(ord(ch) > 127 for ch in shots["maximus_socket"]),
+                        "no CP437 graphics on the screen compared")
         log = self.door_log()
         self.assertIn("character set CP437 (detected: 2 column(s))", log)
         self.assertIn("character set UTF-8 (detected: 1 column(s))", log)
@@ -189,7 +198,8 @@ class LineTest(BoardTest):
         self.assertEqual(c.wait_exit(5), 0)
 
     def test_caller_who_stops_reading_then_a_hang_up(self):
-        # DOOR.SYS with the caller on a socket: the drop file is written back
+        # DOOR.SYS with the caller on a socket as standard I/O (/FD): the
+        # drop file is written back
         from dropfixtures import door_sys, door_sys_lines
         f = self.folder
         node = f.node_dir(1)
@@ -201,18 +211,24 @@ class LineTest(BoardTest):
         fd = door_end.detach()
         import subprocess
         from harness import GORVANT, door_env
-        proc = subprocess.Popen([GORVANT, cfg, f"/SOCKET={fd}", "/NOTELNET"], pass_fds=(fd,),
-                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        proc = subprocess.Popen([GORVANT, cfg, "/FD", "/CP437"], stdin=fd, stdout=fd,
                                 stderr=subprocess.DEVNULL, cwd=f.path, env=door_env(),
                                 start_new_session=True)
         os.close(fd)
         try:
-            # answer the probe, then read nothing more: the title fills the window
+            # answer the probe, then read nothing more while playing on blind:
+            # instructions, pauses and answers soon fill the window
             caller_end.settimeout(10)
             caller_end.recv(16)
             caller_end.sendall(b"\x1b[1;1R")
-            time.sleep(2)
+            time.sleep(0.5)
+            for _ in range(30):
+                caller_end.sendall(b"Y\rT")
+                time.sleep(0.1)
+            time.sleep(1)
             self.assertIsNone(proc.poll(), "the door ended although the caller is there")
+            queued = struct.unpack("i", fcntl.ioctl(caller_end.fileno(), termios.FIONREAD, b"\0" * 4))[0]
+            self.assertGreater(queued, 1000, "the door's output never filled the caller's window")
             os.remove(drop)
             t0 = time.monotonic()
             os.kill(proc.pid, signal.SIGHUP)
