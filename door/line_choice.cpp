@@ -36,12 +36,18 @@ LineSwitches parseLineSwitches(const std::string& commandLine) {
     std::istringstream words(upperText(commandLine));
     std::string word;
     while (words >> word) {
-        if (word == "LOCAL") s.local = true;
-        else if (word == "/FD") s.stdio = true;
-        else if (word == "/NOTELNET") s.noTelnet = true;
-        else if (word == "/UTF8" || word == "/UTF-8") s.utf8 = true;
-        else if (word == "/CP437") s.cp437 = true;
-        else if (long fd = switchNumber(word, "/SOCKET"); fd != -2) s.socketFd = fd < 0 ? -3 : static_cast<int>(fd);
+        if (word == "LOCAL")
+            s.local = true;
+        else if (word == "/FD")
+            s.stdio = true;
+        else if (word == "/NOTELNET")
+            s.noTelnet = true;
+        else if (word == "/UTF8" || word == "/UTF-8")
+            s.utf8 = true;
+        else if (word == "/CP437")
+            s.cp437 = true;
+        else if (long fd = switchNumber(word, "/SOCKET"); fd != -2)
+            s.socketFd = fd < 0 ? -3 : static_cast<int>(fd);
         else if (long port = switchNumber(word, "/CONNECT"); port != -2)
             s.connectPort = port > 0 && port < 65536 ? static_cast<int>(port) : -1;
     }
@@ -50,10 +56,14 @@ LineSwitches parseLineSwitches(const std::string& commandLine) {
 
 const char* lineKindName(LineKind kind) {
     switch (kind) {
-        case LineKind::Local: return "local";
-        case LineKind::Socket: return "socket";
-        case LineKind::Serial: return "serial";
-        default: return "stdio";
+        case LineKind::Local:
+            return "local";
+        case LineKind::Socket:
+            return "socket";
+        case LineKind::Serial:
+            return "serial";
+        default:
+            return "stdio";
     }
 }
 

@@ -21,22 +21,35 @@ TEST(LineChoice, FromCommandLineDropFileAndEnvironment) {
         int error;
     } cases[] = {
         {"DOOR32 socket", "N.CFG", 11, "2", "7", true, false, "", LineKind::Socket, 7, true, 0},
-        {"DOOR32 socket, no telnet", "N.CFG /notelnet", 11, "2", "7", true, false, "", LineKind::Socket, 7, false, 0},
-        {"WWIV: line 1 says local", "N.CFG", 11, "0", "4", true, false, "", LineKind::Socket, 4, true, 0},
-        {"DOOR32 stdio door", "N.CFG /FD", 11, "0", "-1", false, false, "", LineKind::Stdio, -1, false, 0},
-        {"line 2 not a socket", "N.CFG", 11, "2", "0", false, false, "", LineKind::Stdio, -1, false, 0},
-        {"DOOR32 on a modem", "N.CFG", 11, "1", "1", false, false, "/dev/ttyS0", LineKind::Serial, -1, false, 0},
-        {"/FD beats COMn", "N.CFG /FD", 11, "1", "1", false, false, "/dev/ttyS0", LineKind::Stdio, -1, false, 0},
-        {"BBSDEV socket", "N.CFG", 12, "socket", "0", true, false, "", LineKind::Socket, 0, true, 0},
-        {"BBSDEV socket not open", "N.CFG", 12, "socket", "9", false, false, "", LineKind::Stdio, -1, false, 52},
+        {"DOOR32 socket, no telnet", "N.CFG /notelnet", 11, "2", "7", true, false, "",
+         LineKind::Socket, 7, false, 0},
+        {"WWIV: line 1 says local", "N.CFG", 11, "0", "4", true, false, "", LineKind::Socket, 4,
+         true, 0},
+        {"DOOR32 stdio door", "N.CFG /FD", 11, "0", "-1", false, false, "", LineKind::Stdio, -1,
+         false, 0},
+        {"line 2 not a socket", "N.CFG", 11, "2", "0", false, false, "", LineKind::Stdio, -1, false,
+         0},
+        {"DOOR32 on a modem", "N.CFG", 11, "1", "1", false, false, "/dev/ttyS0", LineKind::Serial,
+         -1, false, 0},
+        {"/FD beats COMn", "N.CFG /FD", 11, "1", "1", false, false, "/dev/ttyS0", LineKind::Stdio,
+         -1, false, 0},
+        {"BBSDEV socket", "N.CFG", 12, "socket", "0", true, false, "", LineKind::Socket, 0, true,
+         0},
+        {"BBSDEV socket not open", "N.CFG", 12, "socket", "9", false, false, "", LineKind::Stdio,
+         -1, false, 52},
         {"BBSDEV stdio", "N.CFG", 12, "stdio", "", false, false, "", LineKind::Stdio, -1, false, 0},
         {"BBSDEV local", "N.CFG", 12, "local", "", false, true, "", LineKind::Local, -1, false, 0},
-        {"command-line socket", "N.CFG /SOCKET=5", 3, "", "", false, false, "", LineKind::Socket, 5, true, 0},
-        {"socket beats a local drop file", "N.CFG /SOCKET:5", 3, "", "", false, true, "", LineKind::Socket, 5, true, 0},
-        {"connect to the board", "N.CFG /CONNECT=2323", 11, "2", "-1", false, false, "", LineKind::Socket, -1, true, 0},
-        {"/SOCKET without a number", "N.CFG /SOCKET=x", 11, "2", "-1", false, false, "", LineKind::Stdio, -1, false, 52},
+        {"command-line socket", "N.CFG /SOCKET=5", 3, "", "", false, false, "", LineKind::Socket, 5,
+         true, 0},
+        {"socket beats a local drop file", "N.CFG /SOCKET:5", 3, "", "", false, true, "",
+         LineKind::Socket, 5, true, 0},
+        {"connect to the board", "N.CFG /CONNECT=2323", 11, "2", "-1", false, false, "",
+         LineKind::Socket, -1, true, 0},
+        {"/SOCKET without a number", "N.CFG /SOCKET=x", 11, "2", "-1", false, false, "",
+         LineKind::Stdio, -1, false, 52},
         {"LOCAL", "N.CFG local", 11, "2", "7", true, false, "", LineKind::Local, -1, false, 0},
-        {"LOCAL only as its own word", "/usr/local/N.CFG", 11, "2", "7", true, false, "", LineKind::Socket, 7, true, 0},
+        {"LOCAL only as its own word", "/usr/local/N.CFG", 11, "2", "7", true, false, "",
+         LineKind::Socket, 7, true, 0},
     };
     for (const auto& c : cases) {
         LineRequest r;
@@ -96,7 +109,9 @@ struct FilteredInputTest : DoorFixture {
 
 TEST_F(FilteredInputTest, TerminalKeysAreNoAnswers) {
     // VT100 F2, End, SCO F8, telnet commands: none of them answers.
-    raw->type("\x1bOQ\x1b[F\x1b[T\xff\xfb\x01" "T");
+    raw->type(
+        "\x1bOQ\x1b[F\x1b[T\xff\xfb\x01"
+        "T");
     readOneKey();
     EXPECT_EQ(door.inputText, "T");
     // The tail of a sequence that comes in a later read is dropped too.

@@ -209,7 +209,12 @@ void chooseRealBackEnds() {
     // and a port without a device use the channel the BBS handed over on
     // standard input and output. No /dev/ttyS device is opened on a guess.
     if (door.useFossil != 1) request.comDevice = trim(getEnv("COM" + std::to_string(session.comPort)));
-    const LineDecision decision = chooseLine(request);
+    LineDecision decision = chooseLine(request);
+    if (decision.kind == LineKind::Socket && decision.fd >= 0 && decision.errorCode == 0 &&
+        !isOpenSocket(decision.fd)) {
+        decision.errorCode = 52;
+        decision.reason += ": descriptor " + std::to_string(decision.fd) + " is not an open socket";
+    }
     if (decision.errorCode != 0) refuseLine(decision);
 
     door.lineReason = decision.reason;

@@ -25,7 +25,9 @@ struct Refusal {
     int code;
     std::string problem;
 };
-[[noreturn]] void refuse(int code, std::string problem) { throw Refusal{code, std::move(problem)}; }
+[[noreturn]] void refuse(int code, std::string problem) {
+    throw Refusal{code, std::move(problem)};
+}
 
 // The lines of the file (a last line without its line end counts).
 std::vector<std::string> allLines(const std::string& bytes) {
@@ -33,7 +35,8 @@ std::vector<std::string> allLines(const std::string& bytes) {
     std::size_t at = 0;
     while (at < bytes.size()) {
         std::size_t end = bytes.find('\n', at);
-        std::string line = bytes.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        std::string line =
+            bytes.substr(at, end == std::string::npos ? std::string::npos : end - at);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(std::move(line));
         if (end == std::string::npos) break;
@@ -47,7 +50,8 @@ long long wholeNumber(const std::string& text, int lineNumber) {
     const std::string t = trim(text);
     std::size_t at = 0;
     if (at < t.size() && (t[at] == '-' || t[at] == '+')) ++at;
-    if (at == t.size()) refuse(kTypeMismatch, "line " + std::to_string(lineNumber) + " is not a number");
+    if (at == t.size())
+        refuse(kTypeMismatch, "line " + std::to_string(lineNumber) + " is not a number");
     long long value = 0;
     for (std::size_t i = at; i < t.size(); ++i) {
         if (t[i] < '0' || t[i] > '9')
@@ -57,7 +61,9 @@ long long wholeNumber(const std::string& text, int lineNumber) {
     return t[0] == '-' ? -value : value;
 }
 
-long long clamp(long long v, long long low, long long high) { return v < low ? low : v > high ? high : v; }
+long long clamp(long long v, long long low, long long high) {
+    return v < low ? low : v > high ? high : v;
+}
 
 // The parts of the record a board without those fields leaves to the door:
 // the caller came on now, port 1 carries the line.
@@ -87,7 +93,8 @@ int refusing(std::string& problem, Body body) {
 
 // A refused drop file: said in the door's log and on the local screen, then
 // the failure path.
-[[noreturn]] void refuseFile(const std::string& name, int code, const std::string& problem, int position) {
+[[noreturn]] void refuseFile(const std::string& name, int code, const std::string& problem,
+                             int position) {
     const std::string text = name + " refused: " + problem;
     doorLog(text);
     platform.screen.setAttribute(12);
@@ -116,15 +123,15 @@ long long utcSeconds(const std::string& t) {
         }
         return v;
     };
-    if (t.size() != 20 || t[4] != '-' || t[7] != '-' || (t[10] != 'T' && t[10] != 't') || t[13] != ':' ||
-        t[16] != ':' || (t[19] != 'Z' && t[19] != 'z'))
+    if (t.size() != 20 || t[4] != '-' || t[7] != '-' || (t[10] != 'T' && t[10] != 't') ||
+        t[13] != ':' || t[16] != ':' || (t[19] != 'Z' && t[19] != 'z'))
         refuse(kTypeMismatch, "line 11 is not a UTC time");
     const long long y = digits(0, 4), mo = digits(5, 2), d = digits(8, 2), h = digits(11, 2),
                     mi = digits(14, 2), s = digits(17, 2);
     if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60)
         refuse(kTypeMismatch, "line 11 is not a UTC time");
-    return daysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) * 86400 + h * 3600 +
-           mi * 60 + s;
+    return daysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) * 86400 +
+           h * 3600 + mi * 60 + s;
 }
 
 bool yesNo(const std::string& text, int lineNumber) {
@@ -197,15 +204,18 @@ int parseBbsdevDrp(const std::string& bytes, std::int64_t nowLocalMs, long utcOf
         const std::size_t dot = version.find('.');
         const std::string major = version.substr(0, dot);
         if (dot == std::string::npos || major.empty() || wholeNumber(major, 1) != 1 ||
-            version.find_first_not_of("0123456789", dot + 1) != std::string::npos || dot + 1 == version.size())
+            version.find_first_not_of("0123456789", dot + 1) != std::string::npos ||
+            dot + 1 == version.size())
             refuse(kIllegalValue, "version " + version + " is not 1.x");
-        if (line.size() < 19) refuse(kPastEnd, "it has " + std::to_string(line.size()) + " lines of 19");
+        if (line.size() < 19)
+            refuse(kPastEnd, "it has " + std::to_string(line.size()) + " lines of 19");
 
         DoorSession& s = session;
         sessionDefaults();
         const std::string type = [&] {
             std::string t;
-            for (char c : at(2)) t.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+            for (char c : at(2))
+                t.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
             return t;
         }();
         s.commTypeText = type;
@@ -220,8 +230,9 @@ int parseBbsdevDrp(const std::string& bytes, std::int64_t nowLocalMs, long utcOf
             if (fd < 0 || fd > 1'000'000) refuse(kBadFileNumber, "line 3 is not a descriptor");
             s.lineHandleText = std::to_string(fd);
         } else if (type == "serial" || type == "winserial" || type == "uart" || type == "fossil") {
-            refuse(kDeviceUnavailable, "communications type " + type +
-                                           " is not served (the door takes local, stdio or socket)");
+            refuse(kDeviceUnavailable,
+                   "communications type " + type +
+                       " is not served (the door takes local, stdio or socket)");
         } else {
             refuse(kIllegalValue, "communications type " + at(2) + " is unknown");
         }
@@ -238,15 +249,19 @@ int parseBbsdevDrp(const std::string& bytes, std::int64_t nowLocalMs, long utcOf
         if (s.logoffTimeText.empty()) {
             s.minutesLeftAtEntry = 999;  // no limit from the board; the door's own stay
         } else {
-            const long long left = utcSeconds(s.logoffTimeText) + utcOffsetSeconds - nowLocalMs / 1000;
+            const long long left =
+                utcSeconds(s.logoffTimeText) + utcOffsetSeconds - nowLocalMs / 1000;
             s.minutesLeftAtEntry = static_cast<i16>(clamp(left < 0 ? 0 : left / 60, 0, 32767));
         }
         s.characterSetName = at(12);
         s.bbsSoftwareText = utf8ToCp437(at(14));
         const std::string level = upper(at(17));
-        if (level == "SYSOP") s.securityLevel = 255;
-        else if (level == "COSYSOP") s.securityLevel = 254;
-        else s.securityLevel = static_cast<i32>(clamp(wholeNumber(at(17), 17), 0, 255));
+        if (level == "SYSOP")
+            s.securityLevel = 255;
+        else if (level == "COSYSOP")
+            s.securityLevel = 254;
+        else
+            s.securityLevel = static_cast<i32>(clamp(wholeNumber(at(17), 17), 0, 255));
         s.nodeNumber = static_cast<i16>(clamp(wholeNumber(at(18), 18), 0, 32767));
         s.screenDisplay = yesNo(at(19), 19) ? -1 : 0;
     });

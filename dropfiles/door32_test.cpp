@@ -15,10 +15,9 @@ std::string door32(const std::string& type, const std::string& handle, const std
 }
 
 std::vector<std::string> bbsdevLines() {
-    return {"1.0",        "stdio",  "",          "J\u00fcrgen",  "u-1234",     "132",
-            "50",         "Y",      "N",         "",            "",           "UTF-8",
-            "de-DE",      "ENiGMA", "The Board", "sysop alias", "sysop",      "4",
-            "Y"};
+    return {"1.0",   "stdio", "", "J\u00fcrgen", "u-1234", "132",    "50",        "Y",
+            "N",     "",      "", "UTF-8",       "de-DE",  "ENiGMA", "The Board", "sysop alias",
+            "sysop", "4",     "Y"};
 }
 std::string lf(const std::vector<std::string>& lines) {
     std::string out;
@@ -83,9 +82,11 @@ TEST_F(Door32Test, RefusedFilesEndWithAClearMessage) {
         resetProgramState();
         session.dropFilePath = place(c.name, c.bytes);
         EXPECT_NE(endsWith([] { readDropFile(); }), -999) << c.problem;
-        EXPECT_NE(doorLogText().find(std::string(c.name) + " refused: " + c.problem), std::string::npos)
+        EXPECT_NE(doorLogText().find(std::string(c.name) + " refused: " + c.problem),
+                  std::string::npos)
             << doorLogText();
-        EXPECT_NE(errorLog().find("ERROR #  " + std::to_string(c.code) + "  in Line 90 "), std::string::npos)
+        EXPECT_NE(errorLog().find("ERROR #  " + std::to_string(c.code) + "  in Line 90 "),
+                  std::string::npos)
             << errorLog();
         EXPECT_EQ(read(c.name), c.bytes);
     }
@@ -133,9 +134,9 @@ TEST_F(Door32Test, BbsdevDrpCommunicationTypes) {
         i16 local;
         int code;
     } cases[] = {
-        {"local", "", 1, 0},     {"stdio", "", 0, 0},       {"SOCKET", "0", 0, 0},
-        {"socket", "x", 0, 13},  {"socket", "-1", 0, 52},  {"serial", "COM1", 0, 68},
-        {"winserial", "", 0, 68}, {"uart", "", 0, 68},     {"fossil", "", 0, 68},
+        {"local", "", 1, 0},          {"stdio", "", 0, 0},     {"SOCKET", "0", 0, 0},
+        {"socket", "x", 0, 13},       {"socket", "-1", 0, 52}, {"serial", "COM1", 0, 68},
+        {"winserial", "", 0, 68},     {"uart", "", 0, 68},     {"fossil", "", 0, 68},
         {"carrier pigeon", "", 0, 5},
     };
     for (const auto& c : cases) {

@@ -8,6 +8,7 @@
 
 namespace {
 
+// clang-format off
 constexpr char16_t kTable[256] = {
     0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
     0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
@@ -45,6 +46,7 @@ constexpr char kAsciiLookAlike[129] =
     "+++++++++++#####"
     "aBGpSsutFTOd8fen"
     "=+><()/~o..vn2# ";
+// clang-format on
 
 bool isControl(unsigned char b) {
     return b == 0 || b == 7 || b == 8 || b == 9 || b == 10 || b == 12 || b == 13 || b == 27;
@@ -79,15 +81,20 @@ const Reverse& reverse() {
     return table;
 }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
 const char* charsetName(Charset charset) {
     switch (charset) {
-        case Charset::Utf8: return "UTF-8";
-        case Charset::Ascii: return "ASCII";
-        default: return "CP437";
+        case Charset::Utf8:
+            return "UTF-8";
+        case Charset::Ascii:
+            return "ASCII";
+        default:
+            return "CP437";
     }
 }
 
@@ -109,15 +116,17 @@ bool charsetFromName(std::string_view name, Charset& charset) {
     return true;
 }
 
-char32_t cp437ToUnicode(unsigned char byte) { return kTable[byte]; }
+char32_t cp437ToUnicode(unsigned char byte) {
+    return kTable[byte];
+}
 
 int unicodeToCp437(char32_t ch) {
     if (ch < 0x80) return static_cast<int>(ch);
     if (ch > 0xFFFF) return -1;
     const Reverse& r = reverse();
     const auto end = r.entries.begin() + static_cast<std::ptrdiff_t>(r.count);
-    const auto at = std::lower_bound(r.entries.begin(), end, std::pair<char16_t, unsigned char>(
-                                                                 static_cast<char16_t>(ch), 0));
+    const auto at = std::lower_bound(
+        r.entries.begin(), end, std::pair<char16_t, unsigned char>(static_cast<char16_t>(ch), 0));
     if (at == end || at->first != ch) return -1;
     return at->second;
 }

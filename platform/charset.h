@@ -28,11 +28,11 @@ std::string encodeForCaller(std::string_view cp437, Charset charset);
 // becomes '?', a sequence cut across two reads is completed by the next,
 // and bytes that are not UTF-8 are dropped.
 class Utf8Decoder {
-public:
+  public:
     void decode(std::string_view in, std::string& out);
     void reset() { need_ = 0; }
 
-private:
+  private:
     char32_t value_ = 0;
     char32_t min_ = 0;
     int need_ = 0;

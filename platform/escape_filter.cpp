@@ -3,8 +3,12 @@
 
 namespace {
 constexpr char kEsc = '\x1b';
-bool isFinal(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
-bool isInside(unsigned char b) { return b >= 0x20 && b <= 0x3F; }  // parameters, intermediates
+bool isFinal(unsigned char b) {
+    return b >= 0x40 && b <= 0x7E;
+}
+bool isInside(unsigned char b) {
+    return b >= 0x20 && b <= 0x3F;
+}  // parameters, intermediates
 }  // namespace
 
 void EscapeFilter::release(std::string& out) {
@@ -17,8 +21,10 @@ void EscapeFilter::filter(std::string_view in, std::string& out) {
         const auto b = static_cast<unsigned char>(c);
         switch (state_) {
             case State::Ground:
-                if (c == kEsc) state_ = State::Esc;
-                else out.push_back(c);
+                if (c == kEsc)
+                    state_ = State::Esc;
+                else
+                    out.push_back(c);
                 continue;
             case State::Esc:
                 if (c == '[') {
@@ -56,7 +62,9 @@ void EscapeFilter::filter(std::string_view in, std::string& out) {
         }
         // The cut-off sequence is dropped; the byte that cut it is read afresh.
         state_ = State::Ground;
-        if (c == kEsc) state_ = State::Esc;
-        else out.push_back(c);
+        if (c == kEsc)
+            state_ = State::Esc;
+        else
+            out.push_back(c);
     }
 }

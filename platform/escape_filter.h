@@ -10,7 +10,7 @@
 #include <string_view>
 
 class EscapeFilter {
-public:
+  public:
     // Appends the bytes of `in` that are not part of an escape sequence.
     void filter(std::string_view in, std::string& out);
     // True while the start of a sequence (or a lone ESC) is held.
@@ -20,7 +20,7 @@ public:
     void release(std::string& out);
     void reset() { state_ = State::Ground; }
 
-private:
+  private:
     enum class State : unsigned char { Ground, Esc, Csi, CsiBracket, Ss3 };
     State state_ = State::Ground;
 };

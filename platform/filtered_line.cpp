@@ -30,7 +30,8 @@ void FilteredLine::pump() {
     ready_.clear();
     readAt_ = 0;
     std::string raw;
-    while (raw.size() < 512 && inner_->byteWaiting()) raw.push_back(static_cast<char>(inner_->readByte()));
+    while (raw.size() < 512 && inner_->byteWaiting())
+        raw.push_back(static_cast<char>(inner_->readByte()));
     std::int64_t now = -1;
     if (!raw.empty()) {
         std::string stage;

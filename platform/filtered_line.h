@@ -15,7 +15,7 @@
 #include "platform/telnet.h"
 
 class FilteredLine : public CallerLine {
-public:
+  public:
     FilteredLine(std::unique_ptr<CallerLine> inner, bool telnet);
     int open(int& fossilStatus) override { return inner_->open(fossilStatus); }
     void close() override { inner_->close(); }
@@ -41,7 +41,7 @@ public:
     // How long a lone ESC waits for the rest of a sequence.
     static constexpr int kEscapeWaitMs = 250;
 
-private:
+  private:
     void pump();
     std::unique_ptr<CallerLine> inner_;
     bool telnet_;

@@ -33,12 +33,12 @@ TEST(PlatformTelnet, CommandsOutWholeAndEnterOnce) {
         std::string in, out;
     } cases[] = {
         {"T", "T"},
-        {IAC + "\xfb\x01" + IAC + "\xfd\x03" + "T", "T"},       // WILL ECHO, DO SGA
+        {IAC + "\xfb\x01" + IAC + "\xfd\x03" + "T", "T"},         // WILL ECHO, DO SGA
         {IAC + "\xfc\xff" + "a" + IAC + "\xfe\x1f" + "b", "ab"},  // option byte 255 is an option
-        {IAC + IAC + "x", "\xffx"},                             // doubled 255 is data
-        {IAC + "\xf1" + IAC + "\xf9" + "z", "z"},               // NOP, GA
+        {IAC + IAC + "x", "\xffx"},                               // doubled 255 is data
+        {IAC + "\xf1" + IAC + "\xf9" + "z", "z"},                 // NOP, GA
         {"\r\n\r\x00y\r"s, "\r\ry\r"},                            // CR LF and CR NUL are one Enter
-        {"\n\x00"s, "\n\x00"s},                    // without a CR they stay
+        {"\n\x00"s, "\n\x00"s},                                   // without a CR they stay
         {IAC + "\xfa\x18\x00xterm"s + IAC + "\xf0" + "q", "q"},   // TTYPE subnegotiation
         {IAC + "\xfa\x18" + IAC + IAC + IAC + "\x01" + "ok" + IAC + "\xf0" + "!", "!"},
         {IAC + "\xfa" + std::string(10000, 'x') + IAC + "\xf0" + "k", "k"},  // long, skipped
@@ -62,7 +62,10 @@ TEST(PlatformTelnet, WindowSizeAndOutput) {
     EXPECT_EQ(f.windowWidth, 511);
     EXPECT_EQ(f.windowHeight, 25);
     EXPECT_EQ(f.windowReports, 2u);
-    EXPECT_EQ(telnetEscape("a\xff" "b\xff\xff"), "a\xff\xff" "b\xff\xff\xff\xff");
+    EXPECT_EQ(telnetEscape("a\xff"
+                           "b\xff\xff"),
+              "a\xff\xff"
+              "b\xff\xff\xff\xff");
 }
 
 TEST(PlatformCharset, OneTableBothWays) {
@@ -75,11 +78,16 @@ TEST(PlatformCharset, OneTableBothWays) {
 }
 
 TEST(PlatformCharset, OutputPerCharacterSet) {
-    const std::string door = "\x1b[1;31m\xc9\xcd\xbb\r\n\b\a\x0c\t\x01" "A\x82\xdb\xff";
+    const std::string door =
+        "\x1b[1;31m\xc9\xcd\xbb\r\n\b\a\x0c\t\x01"
+        "A\x82\xdb\xff";
     EXPECT_EQ(encodeForCaller(door, Charset::Cp437), door);
     EXPECT_EQ(encodeForCaller(door, Charset::Utf8),
-              "\x1b[1;31m\u2554\u2550\u2557\r\n\b\a\x0c\t\u263a" "A\u00e9\u2588\u00a0");
-    EXPECT_EQ(encodeForCaller(door, Charset::Ascii), "\x1b[1;31m+=+\r\n\b\a\x0c\t\x01" "Ae# ");
+              "\x1b[1;31m\u2554\u2550\u2557\r\n\b\a\x0c\t\u263a"
+              "A\u00e9\u2588\u00a0");
+    EXPECT_EQ(encodeForCaller(door, Charset::Ascii),
+              "\x1b[1;31m+=+\r\n\b\a\x0c\t\x01"
+              "Ae# ");
 }
 
 TEST(PlatformCharset, Utf8InputToCp437) {
@@ -89,12 +97,12 @@ TEST(PlatformCharset, Utf8InputToCp437) {
     } cases[] = {
         {"abc\r", "abc\r", true},
         {"\u00e9\u2554\u00a0", "\x82\xc9\xff", true},
-        {"\u20ac\U0001F600", "??", true},           // not in CP437
-        {"\x80\xbfx\xc0\xafy\xfe", "xy", false},     // stray continuations, overlong, never UTF-8
-        {"\xe2\x95z", "z", false},                  // cut short by a new character
-        {"\xe2\x95", "", false},                    // cut short by the end
-        {"\xed\xa0\x80q", "q", false},              // a surrogate
-        {"\xf4\x90\x80\x80w", "w", false},          // above U+10FFFF
+        {"\u20ac\U0001F600", "??", true},         // not in CP437
+        {"\x80\xbfx\xc0\xafy\xfe", "xy", false},  // stray continuations, overlong, never UTF-8
+        {"\xe2\x95z", "z", false},                // cut short by a new character
+        {"\xe2\x95", "", false},                  // cut short by the end
+        {"\xed\xa0\x80q", "q", false},            // a surrogate
+        {"\xf4\x90\x80\x80w", "w", false},        // above U+10FFFF
     };
     for (const auto& c : cases) {
         Utf8Decoder a, b;
@@ -113,8 +121,8 @@ TEST(PlatformCharset, Names) {
         bool known;
         Charset charset;
     } cases[] = {
-        {"IBM437", true, Charset::Cp437}, {"cp437", true, Charset::Cp437},
-        {"UTF-8", true, Charset::Utf8},   {"utf8", true, Charset::Utf8},
+        {"IBM437", true, Charset::Cp437},   {"cp437", true, Charset::Cp437},
+        {"UTF-8", true, Charset::Utf8},     {"utf8", true, Charset::Utf8},
         {"US-ASCII", true, Charset::Ascii}, {"KOI8-R", true, Charset::Ascii},  // unknown: ASCII
         {"", false, Charset::Cp437},
     };
@@ -131,17 +139,17 @@ TEST(PlatformEscapes, SequencesOutWholeLoneEscStays) {
         bool holding;
     } cases[] = {
         {"T", "T", false},
-        {"\x1bOQ", "", false},             // VT100 F2
-        {"\x1b[F", "", false},             // End
-        {"\x1b[T", "", false},             // SCO F8
-        {"\x1b[15;2~y", "y", false},       // parameters
-        {"\x1bO1;5Pn", "n", false},        // SS3 with parameters
-        {"\x1b[[Ay", "y", false},          // Linux console F1
-        {"\x1b[12;40R", "", false},        // a cursor report
-        {"\x1bx", "\x1bx", false},         // ESC then a key: both are keys
+        {"\x1bOQ", "", false},        // VT100 F2
+        {"\x1b[F", "", false},        // End
+        {"\x1b[T", "", false},        // SCO F8
+        {"\x1b[15;2~y", "y", false},  // parameters
+        {"\x1bO1;5Pn", "n", false},   // SS3 with parameters
+        {"\x1b[[Ay", "y", false},     // Linux console F1
+        {"\x1b[12;40R", "", false},   // a cursor report
+        {"\x1bx", "\x1bx", false},    // ESC then a key: both are keys
         {"\x1b\x1b[A", "\x1b", false},
-        {"\x1b[12\rT", "\rT", false},      // cut off by a byte that cannot be inside
-        {"\x1b", "", true},                // held until the reader releases it
+        {"\x1b[12\rT", "\rT", false},  // cut off by a byte that cannot be inside
+        {"\x1b", "", true},            // held until the reader releases it
         {"\x1b[1;", "", true},
     };
     for (const auto& c : cases) {

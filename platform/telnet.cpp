@@ -65,8 +65,10 @@ void TelnetFilter::filter(std::string_view in, std::string& out) {
                 break;
             case State::SubIac:
                 if (b == kIac) {  // a doubled 255 inside the subnegotiation
-                    if (subLength_ < 5) sub_[subLength_++] = b;
-                    else subLength_ = 6;
+                    if (subLength_ < 5)
+                        sub_[subLength_++] = b;
+                    else
+                        subLength_ = 6;
                     state_ = State::Sub;
                 } else if (b == kSe) {
                     endSubnegotiation();

@@ -8,7 +8,7 @@
 #include <string_view>
 
 class TelnetFilter {
-public:
+  public:
     // Appends the caller's data bytes among `in` to `out`. IAC IAC is one
     // byte 255; CR NUL and CR LF are one CR (one Enter).
     void filter(std::string_view in, std::string& out);
@@ -20,7 +20,7 @@ public:
     int windowWidth = 0, windowHeight = 0;
     unsigned windowReports = 0;
 
-private:
+  private:
     enum class State : unsigned char { Data, Iac, Option, Sub, SubIac };
     void endSubnegotiation();
     State state_ = State::Data;

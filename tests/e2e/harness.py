@@ -190,10 +190,14 @@ class DoorFolder:
         return int(read_values(self.read("Nextques.dat"))[0])
 
     def snapshot(self, base=None):
+        """The files of a folder and their bytes, but for the door's log
+        (gorvant.log), which every session appends to."""
         base = base or self.path
         out = {}
         for entry in os.listdir(base):
             p = os.path.join(base, entry)
+            if entry.lower() == "gorvant.log":
+                continue
             if os.path.isfile(p):
                 with open(p, "rb") as f:
                     out[entry] = f.read()

@@ -244,20 +244,21 @@ class LineTest(Boards, DoorTest):
                 proc.wait()
             caller_end.close()
 
-    def test_bbsdev_refusals_and_local(self):
+    def test_refused_drop_files_and_lines(self):
         f = self.folder
         node = f.node_dir(1)
         cases = [
-            (bbsdev_lines("serial", "COM1"), "communications type serial is not served"),
-            (bbsdev_lines("socket", "77"), "which is not an open socket"),
-            (["2.0"] + bbsdev_lines("stdio")[1:], "version 2.0 is not 1.x"),
+            ("BBSDEV.DRP", bbsdev_lines("serial", "COM1"), ["/FD"], "communications type serial is not served"),
+            ("BBSDEV.DRP", bbsdev_lines("socket", "77"), ["/FD"], "which is not an open socket"),
+            ("BBSDEV.DRP", ["2.0"] + bbsdev_lines("stdio")[1:], ["/FD"], "version 2.0 is not 1.x"),
+            ("DOOR32.SYS", door32_lines("2", 0), ["/SOCKET=0"], "descriptor 0 is not an open socket"),
         ]
-        for lines, text in cases:
-            drop = os.path.join(node, "BBSDEV.DRP")
+        for name, lines, args, text in cases:
+            drop = os.path.join(node, name)
             with open(drop, "wb") as out:
                 out.write(crlf(lines))
             cfg = f.config(drop)
-            c = self.start(cfg, args=["/FD"], line="pipe")
+            c = self.start(cfg, args=args, line="pipe")
             self.assertNotEqual(c.wait_exit(10), 0, text)
             self.assertIn(text, self.door_log())
             self.assertIsNotNone(f.read("TULVEX.ERR"))
