@@ -318,15 +318,22 @@ def main():
             lines.append(f"| key latency, {line}, {KEYS} keys (ms) | median {d['median']:.3f}, p99 {d['p99']:.3f}, max {d['max']:.3f} | "
                          f"echo: median {f['median']:.3f}, p99 {f['p99']:.3f}, max {f['max']:.3f} | "
                          f"median 0.5, p99 2x ref, max 10 | {verdict(ok)} |")
-    d, f, p = r.get("lat_door_socket"), r.get("lat_ref_socket"), r.get("lat_door_pipe")
+    # Loopback TCP is a slower transport than a pipe (see the echo
+    # references): the door's own cost is judged against the stdio door
+    # that boards run, the one on a pty.
+    d, f = r.get("lat_door_socket"), r.get("lat_ref_socket")
+    p, t = r.get("lat_door_pipe"), r.get("lat_door_pty")
     if d and f:
         ok = d["median"] <= 0.5 and d["p99"] <= 2 * f["p99"] and d["max"] <= 10
-        near = f", {d['median'] / p['median'] * 100 - 100:+.1f}% against the pipe's median" if p else ""
+        near = ""
+        if t:
+            near += f", {d['median'] / t['median'] * 100 - 100:+.1f}% against the pty's median"
+            ok = ok and d["median"] <= 1.1 * t["median"]
         if p:
-            ok = ok and d["median"] <= 1.1 * p["median"]
+            near += f", {d['median'] / p['median'] * 100 - 100:+.1f}% against the pipe's"
         lines.append(f"| key latency, telnet socket, UTF-8 caller, {KEYS} keys (ms) | median {d['median']:.3f}{near}, p99 {d['p99']:.3f}, max {d['max']:.3f} | "
-                     f"echo: median {f['median']:.3f}, p99 {f['p99']:.3f}, max {f['max']:.3f} | "
-                     f"median 0.5 and within 10% of the pipe's, p99 2x ref, max 10 | {verdict(ok)} |")
+                     f"echo on a socket: median {f['median']:.3f}, p99 {f['p99']:.3f}, max {f['max']:.3f} | "
+                     f"median 0.5 and within 10% of the pty's, p99 2x ref, max 10 | {verdict(ok)} |")
     if "start_door_ms" in r:
         ratio = r["start_door_ms"] / r["start_true_ms"]
         lines.append(f"| start-up, exec to first byte (ms, median of 20) | {r['start_door_ms']:.2f} ({ratio:.1f}x) | "
