@@ -14,6 +14,7 @@
 
 #include "display/display.h"
 #include "door/door.h"
+#include "league/league.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -202,7 +203,12 @@ void recordBestScore(i32 score) {
 void recordBestScoreLocked(i32 score) {
     TopTenList list;
     loadTopTen(list);
-    const std::string caller = bulletinSafeName(session.fullName);
+    enterBestScore(list, session.fullName, score);
+    writeTopTen(list);
+}
+
+void enterBestScore(TopTenList& list, const std::string& name, i32 score) {
+    const std::string caller = bulletinSafeName(name);
     std::size_t drop = 10;
     bool keepOwn = false;
     for (std::size_t k = 1; k <= 10; ++k) {
@@ -229,10 +235,15 @@ void recordBestScoreLocked(i32 score) {
             list.names[place] = properCaseNameCopy(caller);
         }
     }
-    writeTopTen(list);
 }
 
 void offerTopTen(const std::string& ask) {
+    offerBoardTopTen(ask);
+    // A board in a league offers the league's list after its own.
+    offerLeagueTopTen(ask);
+}
+
+void offerBoardTopTen(const std::string& ask) {
     clearScreen(0);
     if (upperText(ask) == "Y") {
         colourPrint("                Would you like to see the Top Ten List? [Y/n] > ", 14, 0, 0, 0, 11,

@@ -37,5 +37,11 @@ void writeTopTen(const TopTenList& list);
 void recordBestScore(i32 score);
 // The same, for a caller that already holds the directory's lock.
 void recordBestScoreLocked(i32 score);
+// Enters one player's score into the list as the end of a game does: a
+// player keeps their best, a new score goes above the ones it beats.
+void enterBestScore(TopTenList& list, const std::string& name, i32 score);
 // Asks the caller (when ask is "Y") and shows the plain bulletin in colour.
+// Then, on a board in a league, the same for the league's top ten.
 void offerTopTen(const std::string& ask);
+// The board's own list alone.
+void offerBoardTopTen(const std::string& ask);

@@ -35,6 +35,11 @@ void toggleStatusHelp();
 // ---- Error report --------------------------------------------------------------
 // Shows the failure locally, appends a line to TULVEX.ERR and ends the program.
 [[noreturn]] void reportError(int code, int position);
+// A dry run (the check command) sees failures instead of reporting them:
+// while an observer is set, `reportError` calls it and ends the program at
+// once, with nothing shown, logged or waited for.
+using ErrorObserver = void (*)(int code, int position);
+void setErrorObserver(ErrorObserver observer);
 // A whole file, found whatever the case of its name; a failure goes to the
 // error report with its code (position 0).
 std::string readFileOrReport(const std::string& name);

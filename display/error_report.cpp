@@ -17,8 +17,12 @@ namespace {
 constexpr int kFailureExitCode = 1;
 
 bool reporting = false;
+ErrorObserver observer = nullptr;
 
-void resetReporting() { reporting = false; }
+void resetReporting() {
+    reporting = false;
+    observer = nullptr;
+}
 [[maybe_unused]] const bool registered = (registerStateReset(resetReporting), true);
 
 // Waits up to two seconds; a local key cuts the wait short. Only the local
@@ -108,7 +112,13 @@ int appendErrorLog(const std::string& line) {
     return files::append(files::resolve("TULVEX.ERR"), line + kCrLf);
 }
 
+void setErrorObserver(ErrorObserver watcher) { observer = watcher; }
+
 void reportError(int code, int position) {
+    if (observer) {
+        observer(code, position);
+        endProgram(kFailureExitCode);
+    }
     // A failure while the report itself runs ends the program at once.
     if (reporting) endProgram(kFailureExitCode);
     reporting = true;

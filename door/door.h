@@ -20,6 +20,10 @@ inline constexpr int kPosErrorLog = 0;      // the exit's line in TULVEX.ERR
 // ---- Start-up and configuration ----------------------------------------------
 // Takes the command line from `door.commandLine` (main joins argv by blanks).
 void doorStartUp();
+// The part of `doorStartUp` that only reads: the command line's switches, then
+// the local defaults or the configuration file and the drop file, into the
+// session record. Opens no line and draws nothing for the caller.
+void readSessionFacts();
 // Second of the day (hours x 3600 + minutes x 60 + seconds of the clock).
 i32 secondsOfDay();
 // The door's running second count: the second of the day plus 86400 for every

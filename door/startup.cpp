@@ -220,7 +220,7 @@ void chooseRealBackEnds() {
     door.lineReason = decision.reason;
     door.telnetOn = decision.telnet ? 1 : 0;
     door.lineKindText = lineKindName(decision.kind);
-    if (decision.kind == LineKind::Stdio) door.lineKindText = descriptorKind(0);
+    if (decision.kind == LineKind::Stdio && realPlatform()) door.lineKindText = descriptorKind(0);
     if (decision.kind == LineKind::Socket) {
         // The socket is the caller's whatever the drop file says.
         session.localMode = 0;
@@ -292,6 +292,38 @@ i32 sessionSecond() {
     return static_cast<i32>((now - countStartMs) / 1000);
 }
 
+void readSessionFacts() {
+    const std::string line = doorin::commandLineUpper();
+    if (line.find('/') != std::string::npos || line.find('*') != std::string::npos) {
+        if (line.find("%IRQ%") != std::string::npos) {
+            door.comIrq = static_cast<i16>(doorin::numericValue(getEnv("IRQ")));
+        } else {
+            const auto slash = line.find('/');
+            const std::size_t from = slash == std::string::npos ? 0 : slash + 1;
+            door.comIrq = static_cast<i16>(doorin::numericValue(line.substr(from, 2)));
+        }
+    }
+    if (line.find("/FD") != std::string::npos) door.useFossil = 1;
+    const std::string configPath = doorin::trim(line.substr(0, line.find(' ')));
+
+    if (line.find("LOCAL") != std::string::npos) {
+        setLocalDefaults();
+        finishSessionRecord();
+    } else {
+        if (configPath.empty()) {
+            doorin::useTerminalConsole();
+            platform.screen.setAttribute(7);
+            platform.screen.clearTextArea();
+            doorin::consoleBell();
+            doorin::bigErrorScreen("No Configuration file has been specified!");
+            delaySeconds(3);
+            endProgram(1);
+        }
+        readConfigurationFile(configPath);
+        readDropFile();
+    }
+}
+
 void useRealPlatform() {
     if (!platform.ownedClock) platform.ownedClock = std::make_unique<RealClock>();
     platform.clock = platform.ownedClock.get();
@@ -325,35 +357,7 @@ void doorStartUp() {
     output.cursorRow = 1;
     output.cursorColumn = 1;
 
-    const std::string line = doorin::commandLineUpper();
-    if (line.find('/') != std::string::npos || line.find('*') != std::string::npos) {
-        if (line.find("%IRQ%") != std::string::npos) {
-            door.comIrq = static_cast<i16>(doorin::numericValue(getEnv("IRQ")));
-        } else {
-            const auto slash = line.find('/');
-            const std::size_t from = slash == std::string::npos ? 0 : slash + 1;
-            door.comIrq = static_cast<i16>(doorin::numericValue(line.substr(from, 2)));
-        }
-    }
-    if (line.find("/FD") != std::string::npos) door.useFossil = 1;
-    const std::string configPath = doorin::trim(line.substr(0, line.find(' ')));
-
-    if (line.find("LOCAL") != std::string::npos) {
-        setLocalDefaults();
-        finishSessionRecord();
-    } else {
-        if (configPath.empty()) {
-            doorin::useTerminalConsole();
-            platform.screen.setAttribute(7);
-            platform.screen.clearTextArea();
-            doorin::consoleBell();
-            doorin::bigErrorScreen("No Configuration file has been specified!");
-            delaySeconds(3);
-            endProgram(1);
-        }
-        readConfigurationFile(configPath);
-        readDropFile();
-    }
+    readSessionFacts();
 
     doorin::chooseRealBackEnds();
     drawStatusLine();
@@ -409,7 +413,8 @@ FilteredLine* filteredLine() { return dynamic_cast<FilteredLine*>(platform.line)
 
 // One line in the door's log at the start of every session.
 void logSessionStart() {
-    std::string text = "session start: format " + dropFileFormatName(session.dropFileFormat) +
+    const std::string format = dropFileFormatName(session.dropFileFormat);
+    std::string text = "session start: format " + (format.empty() ? "none" : format) +
                        ", line " + (door.lineKindText.empty() ? "local" : door.lineKindText);
     if (!door.lineReason.empty()) text += " (" + door.lineReason + ")";
     text += std::string(", telnet ") + (door.telnetOn ? "on" : "off");

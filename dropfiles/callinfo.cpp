@@ -28,7 +28,7 @@ int parseCallinfo(const std::string& bytes) {
         if (s.connectSpeed == "LOCAL") s.localMode = 1;
         s.city = at(3);
         s.securityLevel = longValue(at(4));
-        s.minutesLeftAtEntry = integerValue(at(5));
+        s.minutesLeftAtEntry = minutesLeftValue(at(5));
         s.graphicsText = at(6);
         s.ansiGraphics = s.graphicsText == "COLOR" ? -1 : 0;
         s.password = at(7);

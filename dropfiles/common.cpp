@@ -10,18 +10,33 @@ namespace dropfile {
 
 void fail(int code) { throw DropFileFailure{code}; }
 
+std::string textBeforeEof(const std::string& bytes) {
+    const std::size_t eof = bytes.find('\x1a');
+    return eof == std::string::npos ? bytes : bytes.substr(0, eof);
+}
+
 std::vector<std::string> splitLines(const std::string& bytes, std::size_t count) {
+    const std::string text = textBeforeEof(bytes);
     std::vector<std::string> lines(count);
     std::size_t at = 0;
-    for (std::size_t n = 0; n < count && at < bytes.size(); ++n) {
-        std::size_t end = bytes.find('\n', at);
-        std::string line =
-            bytes.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    for (std::size_t n = 0; n < count && at < text.size(); ++n) {
+        std::size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
         if (end != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
         lines[n] = std::move(line);
-        at = end == std::string::npos ? bytes.size() : end + 1;
+        at = end == std::string::npos ? text.size() : end + 1;
     }
     return lines;
+}
+
+std::size_t lineCount(const std::string& bytes) {
+    const std::string text = textBeforeEof(bytes);
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size(); ++count) {
+        const std::size_t end = text.find('\n', at);
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return count;
 }
 
 std::string joinLines(const std::vector<std::string>& lines) {
@@ -94,6 +109,14 @@ i32 toLong(double value) {
 }
 
 i16 integerValue(const std::string& text) { return toInteger(numberValue(text)); }
+
+i16 minutesLeftValue(double minutes) {
+    if (std::isnan(minutes) || minutes < 0) return 0;
+    if (minutes > 32767.0) return 32767;
+    return static_cast<i16>(std::nearbyint(minutes));
+}
+
+i16 minutesLeftValue(const std::string& text) { return minutesLeftValue(numberValue(text)); }
 i32 longValue(const std::string& text) { return toLong(numberValue(text)); }
 
 std::string numberText(long long value) { return std::to_string(value); }

@@ -37,8 +37,12 @@ int guarded(Body body) {
 }
 
 // The first `count` lines of a text file; a line ends at CR LF or at a lone
-// LF and never keeps that CR. Lines the file lacks are empty.
+// LF and never keeps that CR. Lines the file lacks are empty. A DOS
+// end-of-file byte (26) ends the text, as it did for the boards that wrote it.
 std::vector<std::string> splitLines(const std::string& bytes, std::size_t count);
+// How many lines the text holds (up to an end-of-file byte); a last line
+// without a line end counts.
+std::size_t lineCount(const std::string& bytes);
 // The lines, each followed by CR LF.
 std::string joinLines(const std::vector<std::string>& lines);
 
@@ -59,6 +63,12 @@ double numberValue(const std::string& text);
 i16 integerValue(const std::string& text);
 i32 longValue(const std::string& text);
 i16 toInteger(double value);
+// A time-left figure as the integer field holds it: boards write "unlimited"
+// as 32767, 65535 or more, and negative figures happen; anything above the
+// field's limit becomes 32767 and anything below 0 becomes 0, so a caller is
+// never told their time ran out because a number did not fit.
+i16 minutesLeftValue(double minutes);
+i16 minutesLeftValue(const std::string& text);
 i32 toLong(double value);
 
 // A number in decimal, "-" when negative, no blanks.

@@ -176,18 +176,19 @@ void writeDropFile() {
 bool dropFileFormatKnown(int format) { return format >= 1 && format <= 12; }
 
 std::string dropFileFormatName(int format) {
-    switch (format) {
-        case kFormatPcboardSys: return "PCBOARD.SYS";
-        case kFormatUsersSys: return "USERS.SYS";
-        case kFormatDoorSys: return "DOOR.SYS";
-        case kFormatCallinfo: return "CALLINFO.BBS";
-        case kFormatDorinfo: return "DORINFOx.DEF";
-        case kFormatSfdoors: return "SFDOORS.DAT";
-        case kFormatUserinfo: return "USERINFO.DAT";
-        case kFormatGtuser: return "GTUSER.BBS";
-        case kFormatTribbs: return "TRIBBS.SYS";
-        case kFormatDoor32Sys: return "DOOR32.SYS";
-        case kFormatBbsdevDrp: return "BBSDEV.DRP";
-        default: return "none";
-    }
+    struct Named {
+        int format;
+        const char* name;
+    };
+    static constexpr Named kNames[] = {
+        {kFormatPcboardSys, "PCBOARD.SYS"}, {kFormatUsersSys, "USERS.SYS"},
+        {kFormatDoorSys, "DOOR.SYS"},       {kFormatCallinfo, "CALLINFO.BBS"},
+        {kFormatDorinfo, "DORINFOx.DEF"},   {kFormatSfdoors, "SFDOORS.DAT"},
+        {kFormatUserinfo, "USERINFO.DAT"},  {kFormatGtuser, "GTUSER.BBS"},
+        {kFormatTribbs, "TRIBBS.SYS"},      {kFormatDoor32Sys, "DOOR32.SYS"},
+        {kFormatBbsdevDrp, "BBSDEV.DRP"},
+    };
+    for (const Named& named : kNames)
+        if (named.format == format) return named.name;
+    return "";
 }

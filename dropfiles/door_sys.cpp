@@ -1,4 +1,4 @@
-// DOOR.SYS: up to 52 lines, written back with 32, 33 or 52.
+// DOOR.SYS: up to 52 lines, written back with 31 (when 31 came), 32, 33 or 52.
 #include "dropfiles/common.h"
 #include "dropfiles/formats.h"
 
@@ -12,6 +12,7 @@ std::string yesText(i16 flag) { return flag == -1 ? "Y" : "N"; }
 int parseDoorSys(const std::string& bytes) {
     return guarded([&] {
         std::vector<std::string> line = splitLines(bytes, 52);
+        session.doorSysLinesRead = static_cast<i16>(lineCount(bytes) > 52 ? 52 : lineCount(bytes));
         for (auto& l : line) l = trim(l);
         auto at = [&](int n) -> const std::string& { return line[static_cast<std::size_t>(n - 1)]; };
         DoorSession& s = session;
@@ -39,7 +40,7 @@ int parseDoorSys(const std::string& bytes) {
         s.timesOn = integerValue(at(16));
         s.lastCallDate = left(at(17), 2) + "-" + mid(at(17), 4, 2) + "-" + right(at(17), 2);
         s.secondsLeftText = at(18);
-        s.minutesLeftAtEntry = integerValue(at(19));
+        s.minutesLeftAtEntry = minutesLeftValue(at(19));
         s.graphicsText = upper(at(20));
         s.ansiGraphics = (s.graphicsText == "GR" || s.graphicsText == "RIP") ? -1 : 0;
         s.pageLength = integerValue(at(21));
@@ -119,6 +120,12 @@ std::string formatDoorSys() {
         numberText(s.dailyDownloadKLimit),
         s.birthDate,
     };
+    // The short form some boards and tools still write: 31 lines, without
+    // the birth date, goes back as it came.
+    if (s.doorSysLinesRead == 31 && s.mainDirectory.empty()) {
+        out.pop_back();
+        return joinLines(out);
+    }
     if (!s.mainDirectory.empty()) {
         out.push_back(s.mainDirectory);
         if (!s.genDirectory.empty()) {

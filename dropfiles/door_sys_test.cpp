@@ -67,7 +67,7 @@ TEST_F(DoorSysTest, WrittenBackAfterASessionWithOnlyTheChangedLinesNew) {
     EXPECT_EQ(read("door.sys"), crlf(expected));
 }
 
-TEST_F(DoorSysTest, ShortFilesComeBackWith32Lines) {
+TEST_F(DoorSysTest, ShortFilesComeBackWith31Or33Lines) {
     std::vector<std::string> lines = doorSys52();
     lines.resize(31);
     session.dropFilePath = place("DOOR.SYS", crlf(lines));
@@ -78,8 +78,7 @@ TEST_F(DoorSysTest, ShortFilesComeBackWith32Lines) {
     writeDropFile();
     std::vector<std::string> expected = lines;
     expected[16] = "03-11-94";
-    expected.push_back("");
-    EXPECT_EQ(read("DOOR.SYS"), crlf(expected));
+    EXPECT_EQ(read("DOOR.SYS"), crlf(expected));  // the 31-line form as it came
 
     // A main directory without a gen directory: 33 lines.
     resetProgramState();
@@ -150,7 +149,7 @@ TEST_F(DoorSysTest, MalformedLinesFailWithTheirCode) {
     const Case cases[] = {
         {1, "CO", 5},            // too short for a port number
         {1, "", 5},              // an empty first line too
-        {19, "40000", 6},        // minutes left do not fit an integer
+        {4, "40000", 6},         // the node does not fit an integer (time left is clamped)
         {15, "99999999999", 6},  // nor the level a long
         {19, "abc", 0},          // letters read as 0
     };
@@ -173,3 +172,37 @@ TEST_F(DoorSysTest, AMalformedFileIsReportedAtItsLocation) {
 }
 
 }  // namespace
+
+// Drop files as boards and older tools write them: the time left of
+// "unlimited" callers, figures that do not fit, an end-of-file byte, and the
+// 31-line form, which goes back with 31 lines.
+TEST_F(DoorSysTest, ToleratesWhatBoardsWrite) {
+    struct Case {
+        const char* what;
+        std::string minutes;
+        std::string tail;
+        std::size_t lines;
+        int expected;
+    };
+    const Case cases[] = {
+        {"32767 minutes", "32767", "", 52, 32767},
+        {"more than the field holds", "99999", "", 52, 32767},
+        {"negative", "-5", "", 52, 0},
+        {"546 minutes", "546", "", 52, 546},
+        {"31 lines, end-of-file byte, rubbish", "45", "\x1a" "COM9:\r\n", 31, 45},
+    };
+    for (const Case& c : cases) {
+        resetProgramState();
+        std::vector<std::string> lines = doorSys52();
+        lines[18] = c.minutes;
+        lines.resize(c.lines);
+        session.dropFilePath = place("DOOR.SYS", crlf(lines) + c.tail);
+        readDropFile();
+        EXPECT_EQ(session.minutesLeftAtEntry, c.expected) << c.what;
+        EXPECT_EQ(session.birthDate, c.lines == 31 ? "" : lines[31]) << c.what;
+        session.minutesLeft = session.minutesLeftAtEntry;
+        std::vector<std::string> back = dropfile::splitLines(formatDoorSys(), 60);
+        EXPECT_EQ(back[c.lines], "") << c.what;
+        EXPECT_NE(back[c.lines - 1], "") << c.what;
+    }
+}

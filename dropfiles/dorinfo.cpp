@@ -28,12 +28,15 @@ int parseDorinfo(const std::string& bytes) {
         s.firstName = at(7);
         s.lastName = at(8);
         s.fullName = s.firstName + " " + s.lastName;
+        // A board that knows only one name (an alias) repeats it as the last
+        // name ("Dora Dora"): the caller is the one name.
+        if (!s.firstName.empty() && upper(s.firstName) == upper(s.lastName)) s.fullName = s.firstName;
 
         s.city = at(9);
         s.graphicsText = at(10);
         s.ansiGraphics = s.graphicsText == "0" ? 0 : -1;
         s.securityLevel = longValue(at(11));
-        s.minutesLeftAtEntry = integerValue(at(12));
+        s.minutesLeftAtEntry = minutesLeftValue(at(12));
         s.fossilText = at(13);
 
         s.nodeNumber = integerValue(mid(right(s.dropFilePath, 12), 8, 1));

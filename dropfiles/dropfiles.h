@@ -21,9 +21,6 @@ enum DropFileFormat : i16 {
     kFormatBbsdevDrp = 12,
 };
 
-// The file name of a format for the door's log ("DOOR32.SYS"; "none" for 0).
-std::string dropFileFormatName(int format);
-
 // Chooses the reader from the end of `dropFilePath`, runs it and finishes the
 // record (`firstName`, `localMode`). Ends the program on a configuration error
 // or a failure.
@@ -37,6 +34,10 @@ void writeDropFile();
 // and the unused code 5, deliberately writes nothing); any other code means
 // no drop file was read.
 bool dropFileFormatKnown(int format);
+
+// The drop file a format code stands for, as boards name it ("DOOR.SYS");
+// empty for a code that is no format.
+std::string dropFileFormatName(int format);
 
 // Parses the bytes of one drop file of the format into the session record
 // without touching any file: 0 on success, else the error code the file

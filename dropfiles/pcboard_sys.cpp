@@ -69,7 +69,9 @@ int parsePcboardSys(const std::string& bytes, int format) {
             s.languageExtension = recordText(r, 80, 4);
             s.fullName = trim(recordText(r, 84, 25));
         }
-        s.minutesLeftAtEntry = recordWord(r, 109);
+        // The word is unsigned: "unlimited" (65535) must not read as -1.
+        s.minutesLeftAtEntry =
+            minutesLeftValue(static_cast<double>(static_cast<std::uint16_t>(recordWord(r, 109))));
         s.nodeNumber = static_cast<i16>(recordByte(r, 111));
         s.comPort = integerValue(recordText(r, 125, 1));
     });

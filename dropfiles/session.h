@@ -62,6 +62,7 @@ struct DoorSession {
     i16 dataBits = 0, defaultColour = 0, timeCredit = 0, doorsOpened = 0;
     i32 maxDailyFiles = 0, filesDownloadedToday = 0, dailyDownloadK = 0, dailyDownloadKLimit = 0,
         uploadK = 0, downloadK = 0, messagesLeft = 0;
+    i16 doorSysLinesRead = 0;  // lines the file held, for the short form
     // PCBOARD.SYS.
     std::string languageExtension;
     // DORINFOx.DEF.

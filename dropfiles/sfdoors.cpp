@@ -35,7 +35,7 @@ int parseSfdoors(const std::string& bytes) {
         s.firstName = at(4);
         s.connectSpeed = numberValue(at(5)) == 0 ? "LOCAL" : at(5);
         s.comPort = integerValue(at(6));
-        s.minutesLeftAtEntry = integerValue(at(7));
+        s.minutesLeftAtEntry = minutesLeftValue(at(7));
         s.sfdoorsNumber8 = longValue(at(8));
         s.sfdoorsText9 = at(9);
         s.sfdoorsAnsiText = at(10);
@@ -134,7 +134,7 @@ int parseUserinfo(const std::string& bytes) {
         s.logonTimeText = trim(left(at(6), 5));
         s.logonMinute = minuteOfDay(s.logonTimeText);
         s.callinfoText10 = at(7);
-        s.minutesLeftAtEntry = integerValue(at(8));
+        s.minutesLeftAtEntry = minutesLeftValue(at(8));
         s.userinfoText9 = at(9);
         s.userinfoNumber10 = integerValue(at(10));
         s.userinfoNumber11 = integerValue(at(11));
@@ -235,7 +235,7 @@ int parseGtuser(const std::string& bytes) {
         s.logonTimeText = right(text, 5);
         s.logonMinute = minuteFromEnds(s.logonTimeText);
         int used = minuteOfDay(clockTimeText()) - s.logonMinute;
-        s.minutesLeftAtEntry = toInteger(limit - used);
+        s.minutesLeftAtEntry = minutesLeftValue(limit - used);
         s.screenDisplay = -1;
     });
 }
@@ -262,7 +262,7 @@ int parseTribbs(const std::string& bytes) {
         // A "Y" here means an ANSI caller: the game asks `ansiGraphics`.
         s.ansiTerminal = trim(at(6)) == "Y" ? -1 : 0;
         s.ansiGraphics = s.ansiTerminal;
-        s.minutesLeftAtEntry = integerValue(at(7));
+        s.minutesLeftAtEntry = minutesLeftValue(at(7));
         s.homePhone = at(8);
         s.city = at(9);
         s.birthDate = at(10);

@@ -9,9 +9,11 @@
 #include <random>
 #include <stdexcept>
 
+#include "admin/admin.h"
 #include "bulletins/bulletins.h"
 #include "display/display.h"
 #include "door/door.h"
+#include "league/league.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
@@ -180,18 +182,6 @@ void playCycle() {
 // ---- The program ------------------------------------------------------------------------
 
 namespace {
-void printHelp() {
-    std::printf(
-        "Usage: gorvant <configuration file> [LOCAL] [/FD] [/<irq>]\n"
-        "       gorvant LOCAL\n"
-        "       gorvant --help | --version\n"
-        "\n"
-        "Gorvant Trivia, a football trivia door for BBS callers. Run it in the\n"
-        "door's directory, where its data and screen files live. The BBS names the\n"
-        "configuration file; LOCAL starts a session on this console without a\n"
-        "modem or drop file; /FD talks to the caller on standard input and output.\n");
-}
-
 int codeForException(const std::exception& e) {
     if (dynamic_cast<const std::bad_alloc*>(&e)) return 7;       // Out of Memory
     if (dynamic_cast<const std::out_of_range*>(&e)) return 9;    // Subscript out of range
@@ -211,12 +201,19 @@ int reportUnexpected(int code) {
 }  // namespace
 
 int gorvantMain(int argc, char** argv) {
+    const std::string command = argc >= 2 ? argv[1] : "";
+    const std::vector<std::string> rest(argv + (argc >= 2 ? 2 : argc), argv + argc);
+    if (command == "--setup") return setupCommand(rest);
+    if (command == "--check") return checkCommand(rest);
+    if (command == "--bulletins") return bulletinsCommand(rest);
     if (argc == 2) {
         std::string only = argv[1];
         if (only == "--help") {
             printHelp();
             return 0;
         }
+        if (only == "--league") return runLeagueExchange();
+        if (only == "--league-check") return runLeagueCheck();
         if (only == "--version") {
             std::printf("gorvant %s\n", GORVANT_VERSION_TEXT);
             return 0;

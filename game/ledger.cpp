@@ -13,6 +13,7 @@
 #include "display/display.h"
 #include "door/door.h"
 #include "game/game.h"
+#include "league/league.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -132,6 +133,7 @@ void saveStandings() {
         replaceFileOrReport("Nextques.dat", numberLine(game.questionIndex));
         // The top ten in the same turn of the lock: one wait per end of game.
         recordBestScoreLocked(game.money);
+        leagueAfterGame(false);
     }
     offerTopTen("Y");
     clearScreen(0);
@@ -165,6 +167,7 @@ void winBowl() {
         removeIfPresent("Gorvantg.blt");
         replaceFileOrReport("winner.dat", dataRecord({quotedValue(storedName(game.lastWinner))}));
         replaceFileOrReport("Nextques.dat", numberLine(game.questionIndex));
+        leagueAfterGame(true);
     }
     session.ansiGraphics = 0;
     doorExit("Y");

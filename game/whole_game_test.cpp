@@ -529,3 +529,43 @@ TEST_F(WholeGame, MissingDataFileIsReportedAndNothingSaved) {
     EXPECT_NE(readFile("TULVEX.ERR").find(" 53 "), std::string::npos);
     EXPECT_EQ(ledger(), kSentinel);
 }
+
+// A board in a league: every saved game leaves its newest results packet in
+// the mailer's outbound; a bowl win sends the new season's ledger.
+struct LeagueGame : WholeGame {
+    void SetUp() override {
+        WholeGame::SetUp();
+        std::filesystem::create_directory("out");
+        writeFile("LEAGUE.CFG",
+                  "league Test League\r\naddress 1:1/2\r\nrole member\r\nhub 1:1/1\r\n"
+                  "outbound out\r\ninbound in\r\nkey a-long-enough-secret\r\n");
+    }
+    std::string queued() {
+        std::string flow = readFile("out/00010001.flo");
+        EXPECT_EQ(flow.rfind('^', 0), 0u) << flow;
+        return readFile(flow.substr(1, flow.size() - 2));
+    }
+};
+
+TEST_F(LeagueGame, AFinishedGameQueuesTheLedger) {
+    writeFile("money.dat", record("ANN", 50, "12-01-2026") + kSentinel);
+    EXPECT_EQ(play(), 0);
+    const std::string packet = queued();
+    EXPECT_NE(packet.find("season 1\r\nsequence 1\r\n"), std::string::npos) << packet;
+    EXPECT_NE(packet.find("player \"ANN\",50,\"12-01-2026\"\r\nplayer \"JOHN DOE\"," +
+                          std::to_string(game.money) + ",\"" + kToday + "\"\r\nend\r\n"),
+              std::string::npos)
+        << packet;
+    EXPECT_EQ(promptsUnderLock, 0);
+}
+
+TEST_F(LeagueGame, ABowlWinSendsTheNewSeason) {
+    writeFile("money.dat", record("JOHN DOE", 860, "12-01-2026") + kSentinel);
+    writeFile("money1.dat", record("HOUSE", 1, "01-01-2026") + kSentinel);
+    randoms = callerFirstLongGains();
+    plan = "RRRRRWW" "RWRWRWRWR";
+    EXPECT_EQ(play(), 0);
+    const std::string packet = queued();
+    EXPECT_NE(packet.find("season 2\r\nsequence 1\r\n"), std::string::npos) << packet;
+    EXPECT_NE(packet.find("player \"HOUSE\",1,\"01-01-2026\"\r\nend\r\n"), std::string::npos) << packet;
+}

@@ -1,0 +1,293 @@
+// gorvant --check NODE.CFG [/FD ...]: reads the configuration and the drop
+// file exactly as a session's start-up does, then tells the sysop field by
+// field what the door found and every problem in plain words. It opens no
+// line, waits for nothing and writes no file: failures are observed instead
+// of reported, and the start-up's pauses pass on a clock of its own.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "admin/admin.h"
+#include "display/display.h"
+#include "door/door.h"
+#include "door/line_choice.h"
+#include "dropfiles/common.h"
+#include "dropfiles/dropfiles.h"
+#include "game/game.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "platform/program_end.h"
+#include "platform/text.h"
+
+namespace {
+
+// The wall clock, except that waiting takes no time.
+class NoWaitClock : public Clock {
+  public:
+    std::int64_t nowMs() override { return real_.nowMs() + skipped_; }
+    void sleepUntilMs(std::int64_t untilMs) override { skipTo(untilMs); }
+    bool waitReadable(const std::vector<int>&, std::int64_t untilMs) override {
+        skipTo(untilMs);
+        return false;
+    }
+
+  private:
+    void skipTo(std::int64_t untilMs) {
+        const std::int64_t now = nowMs();
+        if (untilMs > now) skipped_ += untilMs - now;
+    }
+    RealClock real_;
+    std::int64_t skipped_ = 0;
+};
+
+struct Failure {
+    bool seen = false;
+    int code = 0;
+    int position = 0;
+};
+Failure failure;
+
+void observeFailure(int code, int position) {
+    failure.seen = true;
+    failure.code = code;
+    failure.position = position;
+}
+
+std::string getEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string yesNo(int flag) {
+    return flag != 0 ? "yes" : "no";
+}
+
+// What an error code means for a file the door read.
+std::string plainWords(int code) {
+    switch (code) {
+        case files::kFileNotFound:
+            return "the file is not there";
+        case files::kPathNotFound:
+            return "a folder on its path is not there";
+        case files::kPermission:
+            return "the door may not read it (permission denied)";
+        case files::kPastEnd:
+            return "it ends too early: a line or a field the door needs is missing";
+        case files::kBadFileName:
+            return "the name is not a usable file name";
+        case files::kDeviceIo:
+            return "the disk reported an input/output error";
+        case 6:
+            return "a number in it is too large for its field";
+        case 5:
+            return "a value in it is one the door cannot use";
+        case 63:
+            return "the caller's record number points outside the user file";
+        default:
+            return errorMessage(code);
+    }
+}
+
+// The screen text start-up left on the sysop's screen (its messages).
+std::string localScreenText() {
+    std::string text;
+    for (int row = 1; row <= 23; ++row) {
+        std::string line = trimBlanks(platform.screen.rowText(row));
+        if (line.empty() || line.find('#') != std::string::npos) continue;  // the big letters
+        text += (text.empty() ? "" : " / ") + line;
+    }
+    return text;
+}
+
+bool commandWord(const std::string& word) {
+    const std::string upper = upperText(door.commandLine);
+    for (std::size_t at = upper.find(word); at != std::string::npos;
+         at = upper.find(word, at + 1)) {
+        const bool startsWord = at == 0 || upper[at - 1] == ' ';
+        const bool endsWord = at + word.size() == upper.size() || upper[at + word.size()] == ' ';
+        if (startsWord && endsWord) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The kind of line the session would use. Kept on its own so that a new kind
+// of line (a socket, telnet) is described here and nowhere else.
+std::string describeCallerLine() {
+    if (session.localMode == 1 || door.lineKindText == "local")
+        return "none: a local session on this console";
+    std::string kind = door.lineKindText;
+    if (kind == "stdio") kind = "standard input and output";
+    else if (kind == "serial") kind = "a serial device";
+    else if (kind == "socket") kind = std::string("a socket, telnet ") + (door.telnetOn ? "on" : "off");
+    if (kind.empty()) kind = "standard input and output";
+    return door.lineReason.empty() ? kind : kind + " (" + door.lineReason + ")";
+}
+
+// The character set the caller's terminal gets.
+std::string describeCharacterSet() {
+    const CharsetDecision chosen =
+        chooseCharset(parseLineSwitches(door.commandLine), session.characterSetName);
+    if (!chosen.detect)
+        return std::string(charsetName(chosen.charset)) + " (" + chosen.reason + ")";
+    return "found out from the caller's terminal at start: UTF-8 when it moves one column for a "
+           "two-byte character, otherwise CP437 sent as it is";
+}
+
+namespace {
+int checkBody(const std::vector<std::string>& args) {
+    if (args.empty()) {
+        std::fprintf(stderr, "gorvant --check: name a configuration file (see gorvant --help)\n");
+        return 2;
+    }
+    NoWaitClock clock;
+    NullConsole console;
+    installTestPlatform(&clock, nullptr, &console);
+    setErrorObserver(&observeFailure);
+    setDoorIdentity();
+    std::string commandLine;
+    for (const std::string& word : args) commandLine += (commandLine.empty() ? "" : " ") + word;
+    door.commandLine = commandLine;
+
+    std::vector<std::string> problems;
+    bool started = false;
+    int endCode = 0;
+    try {
+        session.doorStartMinute = minuteOfDay(clockTimeText());
+        readSessionFacts();
+        started = true;
+    } catch (const ProgramEnd& end) {
+        endCode = end.exitCode;
+    }
+    setErrorObserver(nullptr);
+
+    std::printf("Configuration: %s\n", args.front().c_str());
+    // A marker of the drop-file path whose variable is not set leaves a path
+    // that names the wrong place: say which one.
+    if (!session.dropFilePath.empty() || failure.seen) {
+        std::string content;
+        if (files::readAll(files::resolve(args.front()), content) == 0) {
+            const std::string first = upperText(content.substr(0, content.find('\n')));
+            for (const char* variable : {"PCBDRIVE", "PCBDIR", "PCBNODE", "WCNODEID"}) {
+                if (first.find(std::string("%") + variable + "%") != std::string::npos &&
+                    getEnv(variable).empty())
+                    problems.push_back(std::string("line 1 of ") + args.front() + " uses %" +
+                                       variable + "%, but " + variable +
+                                       " is not set (the BBS's command line sets it)");
+            }
+        }
+    }
+    if (!started) {
+        const bool inConfiguration = session.dropFilePath.empty() && !commandWord("LOCAL");
+        if (failure.seen && inConfiguration) {
+            problems.push_back(
+                "the configuration file " + args.front() +
+                " cannot be used: " + plainWords(failure.code) +
+                " (it needs four lines: drop-file path, BBS name, sysop's first and last name)");
+        } else if (failure.seen) {
+            problems.push_back("the drop file " + session.dropFilePath +
+                               " cannot be read: " + plainWords(failure.code) + " (error " +
+                               std::to_string(failure.code) + " at position " +
+                               std::to_string(failure.position) + ")");
+        } else if (session.dropFileFormat == 0 && !session.dropFilePath.empty()) {
+            problems.push_back(
+                "the drop-file path \"" + session.dropFilePath +
+                "\" names no drop file the door reads (DOOR.SYS, DORINFOx.DEF, ...)");
+        } else if (session.dropFilePath.empty() && !commandWord("LOCAL")) {
+            problems.push_back(
+                "the drop-file path is empty: an environment variable in line 1 of " +
+                args.front() + " (such as PCBDIR) is not set");
+        } else {
+            problems.push_back("the session would end before it starts (exit code " +
+                               std::to_string(endCode) + ")");
+        }
+        const std::string shown = localScreenText();
+        if (!shown.empty()) problems.push_back("the door would show: " + shown);
+    }
+
+    if (started) {
+        refreshTimeFields();
+        std::printf("Drop file:     %s\n", session.localMode == 1 && session.dropFilePath.empty()
+                                               ? "none (local session)"
+                                               : dropfile::localPath(session.dropFilePath).c_str());
+        const std::string name = dropFileFormatName(session.dropFileFormat);
+        std::printf("Format:        %s (code %d)\n", name.empty() ? "none" : name.c_str(),
+                    session.dropFileFormat);
+        std::printf("Caller:        %s\n", session.fullName.c_str());
+        std::printf("First name:    %s\n", session.firstName.c_str());
+        std::printf("Node:          %d\n", session.nodeNumber);
+        std::printf("Minutes left:  %d\n", session.minutesLeft);
+        std::printf("Security:      %ld\n", static_cast<long>(session.securityLevel));
+        std::printf("ANSI:          %s\n", yesNo(session.ansiGraphics).c_str());
+        std::printf("Line:          %s\n", describeCallerLine().c_str());
+        std::printf("Character set: %s\n", describeCharacterSet().c_str());
+        std::printf("BBS:           %s (sysop %s)\n", session.bbsName.c_str(),
+                    session.sysopName.c_str());
+        if (trimBlanks(session.fullName).empty())
+            problems.push_back("the drop file names no caller");
+        if (session.minutesLeft < 1)
+            problems.push_back("the caller has no time left: the door would end at once");
+        if (session.ansiGraphics == 0)
+            problems.push_back(
+                "the drop file says the caller has no ANSI: the game sends such a caller back");
+    }
+
+    // The game's files, found whatever the case of their names.
+    struct GameFile {
+        const char* name;
+        bool needed;
+    };
+    static constexpr GameFile kGameFiles[] = {
+        {"Triv1.dat", true},    {"Plays.dat", true},     {"money.dat", true},
+        {"winner.dat", true},   {"Nextques.dat", true},  {"money1.dat", false},
+        {"Nextnew.dat", false}, {"Gorvant.ans", false},  {"Hints.ans", false},
+        {"Foot.ans", false},    {"Winbowl.ans", false},  {"Gorvant.bul", false},
+        {"Gorvant.blt", false}, {"Gorvantg.blt", false},
+    };
+    std::printf("Game files:   ");
+    for (const GameFile& file : kGameFiles) {
+        const std::string path = files::resolve(file.name);
+        if (files::exists(path)) {
+            std::printf(" %s", path.c_str());
+        } else if (file.needed) {
+            std::printf(" (%s missing)", file.name);
+            problems.push_back(std::string("the game file ") + file.name +
+                               " is not in the door folder");
+        }
+    }
+    std::printf("\n");
+
+    const bool folderWritable = ::access(".", W_OK | X_OK) == 0;
+    std::printf("Door folder:   %s\n", folderWritable ? "writable" : "NOT writable");
+    if (!folderWritable)
+        problems.push_back("the door folder is not writable: no game could be saved");
+    const std::string lock = files::resolve("gorvant.lck");
+    if (::access(lock.c_str(), F_OK) == 0) {
+        const bool lockWritable = ::access(lock.c_str(), R_OK | W_OK) == 0;
+        std::printf("Lock file:     %s %s\n", lock.c_str(),
+                    lockWritable ? "writable" : "NOT writable");
+        if (!lockWritable)
+            problems.push_back("the lock file " + lock + " cannot be opened for writing");
+    } else {
+        std::printf("Lock file:     made at the first game\n");
+    }
+
+    if (problems.empty()) {
+        std::printf("\nA session would start.\n");
+        return 0;
+    }
+    std::printf("\nProblems:\n");
+    for (const std::string& problem : problems) std::printf("  - %s\n", problem.c_str());
+    return 1;
+}
+}  // namespace
+
+int checkCommand(const std::vector<std::string>& args) {
+    return runCommand("--check", [&] { return checkBody(args); });
+}

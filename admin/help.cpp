@@ -1,0 +1,45 @@
+// gorvant --help, and the guard every sysop command runs under.
+#include <cstdio>
+#include <exception>
+
+#include "admin/admin.h"
+
+void printHelp() {
+    std::printf(
+        "Usage: gorvant <configuration file> [/FD] [/<irq>] [%%IRQ%%]\n"
+        "       gorvant LOCAL\n"
+        "       gorvant --setup <door folder> [--nodes <1-999>] [--bbs <board>] [--data <folder>]\n"
+        "       gorvant --check <configuration file> [/FD] [...]\n"
+        "       gorvant --bulletins [<door folder>]\n"
+        "       gorvant --league | --league-check\n"
+        "       gorvant --help | --version\n"
+        "\n"
+        "Gorvant Trivia, a football trivia door for BBS callers. Run it in the\n"
+        "door's folder, where its data and screen files live. The BBS names the\n"
+        "configuration file; LOCAL starts a session on this console without a\n"
+        "modem or drop file; /FD talks to the caller on standard input and output.\n"
+        "\n"
+        "  --setup      makes a door folder from the installed data (player files are\n"
+        "               never overwritten), writes NODE1.CFG ... for the board and\n"
+        "               prints the command line to paste into the BBS\n"
+        "  --check      reads a configuration and its drop file as a session would\n"
+        "               and tells what it found; writes nothing\n"
+        "  --bulletins  rebuilds the top-ten bulletins from the ledger (for a\n"
+        "               nightly event), under the folder's lock\n"
+        "  --league     exchanges the league's packets (see the README's league section)\n"
+        "  --league-check  tells in plain words whether LEAGUE.CFG and its folders work\n"
+        "\n"
+        "Boards for --bbs: synchronet, synchronet-socket, enigma, mystic, wwiv,\n"
+        "talisman, magicka, envy, maximus, binktermphp, modem.\n");
+}
+
+int runCommand(const char* name, const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gorvant %s: %s\n", name, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "gorvant %s: failed\n", name);
+    }
+    return 1;
+}

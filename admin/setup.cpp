@@ -1,0 +1,367 @@
+// gorvant --setup DIR [--nodes N] [--bbs NAME] [--data DIR]: a door folder
+// made from the installed data, one configuration file per node, and the
+// line to paste into the BBS.
+//
+// Player files (ledger, winner, question rotation, top ten) are never
+// overwritten: only files the folder lacks are copied. Everything is checked
+// before the first write; a failure while writing takes back what this run
+// created, so a folder is never left half set up.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "admin/admin.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+#ifndef GORVANT_DATA_FROM_BIN
+#define GORVANT_DATA_FROM_BIN "../share/gorvant"
+#endif
+
+namespace {
+
+// How a board starts the door. In `command`, {exe} is the executable and
+// {dir} the door folder; the board's own placeholders stay as they are.
+// `configLine` is line 1 of each NODEn.CFG: the drop file's path, with the
+// %PCBDIR% marker set by the command line to the folder (or the file) where
+// the board writes it for the node.
+struct Board {
+    const char* key;
+    const char* title;
+    const char* configLine;
+    const char* command;
+    const char* entry;
+};
+
+constexpr Board kGeneric = {
+    "", "any BBS that writes DOOR.SYS", "%PCBDIR%/DOOR.SYS",
+    "/usr/bin/env -C {dir} PCBDIR=<the node's drop-file folder> {exe} NODE<node>.CFG /FD",
+    "Run it with the caller's line on standard input and output, one NODE<node>.CFG per node.\n"
+    "Put the folder where the BBS writes the node's DOOR.SYS in place of <the node's\n"
+    "drop-file folder>, and the node number in place of <node>."};
+
+constexpr Board kBoards[] = {
+    {"synchronet", "Synchronet, standard I/O", "%PCBDIR%/DOOR.SYS",
+     "/usr/bin/env -C {dir} PCBDIR=%n {exe} NODE%#.CFG /FD",
+     "SCFG, External Programs, Online Programs (Doors): a new program, native\n"
+     "executable, I/O method standard, drop file DOOR.SYS in the node directory,\n"
+     "with the command line above."},
+    {"synchronet-socket", "Synchronet, socket", "%PCBDIR%/DOOR32.SYS",
+     "/usr/bin/env -C {dir} PCBDIR=%n {exe} NODE%#.CFG",
+     "SCFG, External Programs, Online Programs (Doors): a new program, native\n"
+     "executable, I/O method socket, drop file DOOR32.SYS in the node directory,\n"
+     "with the command line above."},
+    {"enigma", "ENiGMA 1/2 (abracadabra, io: stdio)", "%PCBDIR%",
+     "/usr/bin/env -C {dir} PCBDIR={dropFilePath} {exe} NODE{node}.CFG /FD",
+     "In the menu's config block: module abracadabra, io stdio, drop file type DOOR,\n"
+     "cmd /usr/bin/env and args [ \"-C\", \"{dir}\", \"PCBDIR={dropFilePath}\",\n"
+     "\"{exe}\", \"NODE{node}.CFG\", \"/FD\" ]."},
+    {"mystic", "Mystic", "%PCBDIR%/DOOR.SYS",
+     "/usr/bin/env -C {dir} PCBDIR=<the node's temp folder> {exe} NODE<node>.CFG /FD",
+     "A menu command that runs an external program with its input and output\n"
+     "redirected and writes DOOR.SYS; put the node's temp folder and number in."},
+    {"wwiv", "WWIV 5 (STDIO)", "%PCBDIR%/DOOR.SYS",
+     "/usr/bin/env -C {dir} PCBDIR=%I {exe} NODE%N.CFG /FD",
+     "//CHEDIT (or bbs/data/chains.json): filename as the command line above,\n"
+     "exec_mode STDIO, ansi on."},
+    {"talisman", "Talisman (pty)", "%PCBDIR%/door.sys",
+     "/usr/bin/env -C {dir} PCBDIR=<the node's drop-file folder> {exe} NODE<node>.CFG /FD",
+     "A door run on a pty that writes door.sys; code page CP437 (no conversion)."},
+    {"magicka", "Magicka (pty)", "%PCBDIR%/door.sys",
+     "/usr/bin/env -C {dir} PCBDIR=<the node's drop-file folder> {exe} NODE<node>.CFG /FD",
+     "A door run on a pty that writes door.sys; Codepage CP437 (no conversion)."},
+    {"envy", "Envy (pty)", "%PCBDIR%/door.sys",
+     "/usr/bin/env -C {dir} PCBDIR=<the node's drop-file folder> {exe} NODE<node>.CFG /FD",
+     "A door run on a pty that writes door.sys; code page CP437 (no conversion)."},
+    {"maximus", "Maximus NG (xtern_door32)", "%PCBDIR%/door32.sys",
+     "/usr/bin/env -C {dir} PCBDIR=<the node's temp folder> {exe} NODE<node>.CFG",
+     "A menu option of type xtern_door32 with the command line above."},
+    {"binktermphp", "BinktermPHP (BBSDEV.DRP)", "%BBSDEV_DRP%",
+     "/usr/bin/env -C {dir} {exe} NODE1.CFG",
+     "A native door; the board passes the drop file's path in BBSDEV_DRP."},
+    {"modem", "a real modem behind a getty", "%PCBDIR%/DOOR.SYS",
+     "/usr/bin/env -C {dir} COM1=/dev/ttyS0 PCBDIR=<the node's drop-file folder> {exe} "
+     "NODE<node>.CFG",
+     "The BBS answering on the modem's device starts the door; COM1 names that device\n"
+     "(the carrier is its DCD line)."},
+};
+
+// Files of the door folder that belong to the door beside the installed data.
+bool doorOwnFile(const std::string& name) {
+    const std::string upper = upperText(name);
+    static const std::set<std::string> kOwn = {
+        "GORVANT",     "GORVANT.CFG", "GORVANT.LOG",  "GORVANT.LCK", "TULVEX.ERR",
+        "GORVANT.BUL", "GORVANT.BLT", "GORVANTG.BLT", "NEXTNEW.DAT", "LEAGUE.CFG",
+        "LEAGUE.DAT",  "LEAGUE.BLT",  "LEAGUEG.BLT",
+    };
+    if (kOwn.count(upper)) return true;
+    return upper.size() > 8 && upper.compare(0, 4, "NODE") == 0 &&
+           upper.compare(upper.size() - 4, 4, ".CFG") == 0;
+}
+
+// The regular files of a folder (names starting with a dot left out).
+bool listFiles(const std::string& folder, std::vector<std::string>& names) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return false;
+    while (dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        struct stat st;
+        const std::string path = folder + "/" + entry->d_name;
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(entry->d_name);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+// The entry of the folder that equals `name` ignoring case (empty: none).
+std::string findIgnoringCase(const std::vector<std::string>& names, const std::string& name) {
+    for (const std::string& entry : names)
+        if (upperText(entry) == upperText(name)) return entry;
+    return "";
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string absolutePath(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char here[PATH_MAX];
+    if (!::getcwd(here, sizeof here)) return path;
+    return std::string(here) + "/" + path;
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "gorvant --setup: %s\n", message.c_str());
+    return 2;
+}
+
+std::string describeCode(int code) {
+    switch (code) {
+        case files::kPermission:
+            return "permission denied";
+        case files::kDiskFull:
+            return "the disk is full";
+        case files::kPathNotFound:
+            return "no such folder";
+        case files::kFileNotFound:
+            return "no such file";
+        default:
+            return "input/output error";
+    }
+}
+
+const Board* findBoard(const std::string& key) {
+    for (const Board& board : kBoards)
+        if (upperText(key) == upperText(board.key)) return &board;
+    return nullptr;
+}
+
+// Makes the folder and any missing parents; the ones made are added to `made`.
+bool makeFolders(const std::string& folder, std::vector<std::string>& made, int& err) {
+    struct stat st;
+    if (::stat(folder.c_str(), &st) == 0) {
+        err = S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+        return err == 0;
+    }
+    const std::size_t slash = folder.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !makeFolders(folder.substr(0, slash), made, err))
+        return false;
+    if (::mkdir(folder.c_str(), 0777) != 0) {
+        err = errno;
+        return false;
+    }
+    made.push_back(folder);
+    return true;
+}
+
+}  // namespace
+
+std::string executablePath() {
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0) return "";
+    return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+std::string installedDataFolder() {
+    if (const char* own = std::getenv("GORVANT_DATA"); own && *own) return own;
+    std::string exe = executablePath();
+    const std::size_t slash = exe.find_last_of('/');
+    if (slash == std::string::npos) return "";
+    return exe.substr(0, slash) + "/" GORVANT_DATA_FROM_BIN;
+}
+
+namespace {
+int setupBody(const std::vector<std::string>& args) {
+    std::string folder, boardKey, dataFolder = installedDataFolder();
+    long nodes = 1;
+    bool boardGiven = false;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string& word = args[k];
+        const bool hasValue = k + 1 < args.size();
+        if (word == "--nodes" && hasValue) {
+            const std::string value = args[++k];
+            char* end = nullptr;
+            nodes = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0')
+                return fail("the node count must be a number: " + value);
+        } else if (word == "--bbs" && hasValue) {
+            boardKey = args[++k];
+            boardGiven = true;
+        } else if (word == "--data" && hasValue) {
+            dataFolder = args[++k];
+        } else if (word.rfind("--", 0) == 0 || !folder.empty()) {
+            return fail("unexpected \"" + word + "\" (see gorvant --help)");
+        } else {
+            folder = word;
+        }
+    }
+    if (folder.empty()) return fail("name the door folder to set up (see gorvant --help)");
+    if (nodes < 1 || nodes > 999)
+        return fail("the node count must be 1 to 999, not " + std::to_string(nodes));
+    const Board* board = &kGeneric;
+    if (boardGiven) {
+        board = findBoard(boardKey);
+        if (!board) {
+            std::string known;
+            for (const Board& b : kBoards) known += std::string(known.empty() ? "" : ", ") + b.key;
+            return fail("no board called \"" + boardKey + "\"; known boards: " + known);
+        }
+    }
+
+    // The installed data.
+    std::vector<std::string> dataFiles;
+    const bool listed = !dataFolder.empty() && listFiles(dataFolder, dataFiles);
+    std::sort(dataFiles.begin(), dataFiles.end());
+    if (!listed || dataFiles.empty())
+        return fail("the installation's data is not in " + dataFolder +
+                    " (set GORVANT_DATA or give --data <folder>)");
+
+    // The door folder: either new, or one whose files are all the door's.
+    folder = absolutePath(folder);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    std::vector<std::string> present;
+    struct stat st;
+    const bool exists = ::stat(folder.c_str(), &st) == 0;
+    if (exists && !S_ISDIR(st.st_mode)) return fail(folder + " is not a folder");
+    if (exists) {
+        if (!listFiles(folder, present))
+            return fail("cannot read the folder " + folder + ": " + std::strerror(errno));
+        std::vector<std::string> foreign;
+        for (const std::string& name : present)
+            if (findIgnoringCase(dataFiles, name).empty() && !doorOwnFile(name))
+                foreign.push_back(name);
+        if (!foreign.empty()) {
+            std::string shown;
+            for (std::size_t k = 0; k < foreign.size() && k < 5; ++k)
+                shown += (k ? ", " : "") + foreign[k];
+            if (foreign.size() > 5) shown += ", ...";
+            return fail(folder + " holds files that are not this door's (" + shown +
+                        "); choose an empty folder or one made by gorvant --setup");
+        }
+        if (::access(folder.c_str(), W_OK | X_OK) != 0)
+            return fail("cannot write in " + folder + ": " + std::strerror(errno));
+    }
+
+    // Everything is known: write. What this run creates is taken back on a failure.
+    std::vector<std::string> madeFolders, madeFiles;
+    auto undo = [&](const std::string& message) {
+        for (auto it = madeFiles.rbegin(); it != madeFiles.rend(); ++it) ::unlink(it->c_str());
+        for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) ::rmdir(it->c_str());
+        return fail(message + "; nothing was changed");
+    };
+    int err = 0;
+    if (!makeFolders(folder, madeFolders, err))
+        return fail("cannot make the folder " + folder + ": " + std::strerror(err));
+
+    std::vector<std::string> copied, kept;
+    for (const std::string& name : dataFiles) {
+        if (!findIgnoringCase(present, name).empty()) {
+            kept.push_back(findIgnoringCase(present, name));
+            continue;
+        }
+        std::string bytes;
+        int code = files::readAll(dataFolder + "/" + name, bytes);
+        if (code != 0)
+            return undo("cannot read " + dataFolder + "/" + name + ": " + describeCode(code));
+        const std::string target = folder + "/" + name;
+        code = files::replaceAtomically(target, bytes);
+        if (code != 0) return undo("cannot write " + target + ": " + describeCode(code));
+        madeFiles.push_back(target);
+        copied.push_back(name);
+    }
+
+    std::vector<std::string> configs;
+    std::vector<std::pair<std::string, std::string>> replaced;  // path, old bytes
+    for (long node = 1; node <= nodes; ++node) {
+        const std::string name = "NODE" + std::to_string(node) + ".CFG";
+        std::string existing = findIgnoringCase(present, name);
+        std::string target = folder + "/" + (existing.empty() ? name : existing);
+        // A configuration the sysop already has keeps its other lines (the
+        // board's and the sysop's names); only the drop-file path changes.
+        std::string content = std::string(board->configLine) + "\r\nMy BBS\r\nSysop\r\nName\r\n";
+        std::string old;
+        if (!existing.empty()) {
+            int code = files::readAll(target, old);
+            if (code != 0) return undo("cannot read " + target + ": " + describeCode(code));
+            const std::size_t lineEnd = old.find('\n');
+            if (lineEnd != std::string::npos)
+                content = board->configLine + std::string("\r\n") + old.substr(lineEnd + 1);
+        }
+        int code = files::replaceAtomically(target, content);
+        if (code != 0) {
+            for (const auto& [path, bytes] : replaced) files::replaceAtomically(path, bytes);
+            return undo("cannot write " + target + ": " + describeCode(code));
+        }
+        if (existing.empty())
+            madeFiles.push_back(target);
+        else
+            replaced.emplace_back(target, old);
+        configs.push_back(existing.empty() ? name : existing);
+    }
+
+    std::printf("Door folder: %s\n", folder.c_str());
+    if (!copied.empty()) {
+        std::printf("Copied from %s:", dataFolder.c_str());
+        for (const std::string& name : copied) std::printf(" %s", name.c_str());
+        std::printf("\n");
+    }
+    if (!kept.empty()) {
+        std::printf("Kept as they were:");
+        for (const std::string& name : kept) std::printf(" %s", name.c_str());
+        std::printf("\n");
+    }
+    std::printf("Configuration: %s", configs.front().c_str());
+    if (configs.size() > 1) std::printf(" to %s", configs.back().c_str());
+    std::printf(
+        " (drop file %s; lines 2 to 4 hold the BBS's name and the sysop's first\n"
+        "and last name: edit them)\n\n",
+        board->configLine);
+    const std::string exe = executablePath();
+    std::string command = replaceAll(replaceAll(board->command, "{exe}", exe), "{dir}", folder);
+    std::string entry = replaceAll(replaceAll(board->entry, "{exe}", exe), "{dir}", folder);
+    std::printf("For %s, the command line is:\n\n  %s\n\n%s\n", board->title, command.c_str(),
+                entry.c_str());
+    std::printf(
+        "\nTry a node with: gorvant --check %s/%s /FD (with the environment the\n"
+        "command line sets)\n",
+        folder.c_str(), configs.front().c_str());
+    return 0;
+}
+}  // namespace
+
+int setupCommand(const std::vector<std::string>& args) {
+    return runCommand("--setup", [&] { return setupBody(args); });
+}

@@ -1,0 +1,183 @@
+// The inter-board league: boards of one FTN network send their standings to a
+// hub through their own mailer, and the hub sends the merged league table
+// back. The door only writes files into the mailer's outbound and reads
+// files from its inbound.
+//
+// The core (addresses, LEAGUE.CFG, packets with their HMAC-SHA-256
+// signature, the hub's standings, the merge, the league table and its
+// bulletins) is pure: bytes in, values out. The exchange with the file system
+// is in exchange.cpp.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dropfiles/session.h"
+
+namespace league {
+
+using i64 = std::int64_t;
+
+inline constexpr const char* kConfigName = "LEAGUE.CFG";
+inline constexpr const char* kStateName = "LEAGUE.DAT";      // season and sequence numbers
+inline constexpr const char* kStandingsName = "LEAGUE.STD";  // hub: each board's newest results
+inline constexpr const char* kTableName = "LEAGUE.TBL";      // the newest league table
+inline constexpr const char* kBulletinName = "League.BLT";   // plain; ANSI: LeagueG.BLT
+inline constexpr const char* kStagingFolder = "league.out";  // packets waiting for the outbound
+inline constexpr const char* kBadFolder = "bad";
+inline constexpr std::size_t kMaxPacketBytes = 256 * 1024;
+inline constexpr std::size_t kMaxNameBytes = 60;
+inline constexpr std::size_t kTopEntries = 10;
+
+// ---- FTN addresses ---------------------------------------------------------------
+struct Address {
+    int zone = 0, net = 0, node = 0, point = 0;
+    bool operator==(const Address&) const = default;
+};
+// zone:net/node or zone:net/node.point, each part a decimal number (zone
+// 1..32767, net and node 0..32767, point 0..32767).
+std::optional<Address> parseAddress(const std::string& text);
+std::string addressText(const Address& address);
+// The address as a file-name part: zone-net-node-point.
+std::string addressTag(const Address& address);
+
+// ---- LEAGUE.CFG --------------------------------------------------------------------
+enum class Role { hub, member };
+struct MemberBoard {
+    Address address;
+    std::string key;
+    std::string name;
+};
+struct Config {
+    std::string league;
+    Address address;
+    std::string boardName;
+    Role role = Role::member;
+    Address hub;
+    std::string outbound, inbound;
+    std::string key;                   // a member's own key
+    std::vector<MemberBoard> members;  // a hub's member boards
+};
+// Reads the text of LEAGUE.CFG. `problems` receives what is wrong in plain
+// words (empty: the file is in order). A key never appears in a problem.
+Config parseConfig(const std::string& text, std::vector<std::string>& problems);
+// The key shared with a board (a hub's member key, or a member's own key for
+// the hub); null when the board is not in the league.
+const std::string* keyFor(const Config& config, const Address& board);
+// The board's name as the league shows it.
+std::string boardNameFor(const Config& config, const Address& board);
+
+// ---- Packets ---------------------------------------------------------------------------
+struct Player {
+    std::string name;
+    i32 money = 0;
+    std::string date;  // mm-dd-yyyy, the player's last game
+    bool operator==(const Player&) const = default;
+};
+struct TableBoard {
+    Address address;
+    i64 season = 0;
+    std::string time;  // the board's newest results, yyyy-mm-dd hh:mm:ss
+    std::string name;
+    bool operator==(const TableBoard&) const = default;
+};
+struct TableEntry {
+    Address board;
+    i32 money = 0;
+    std::string name;
+    bool operator==(const TableEntry&) const = default;
+};
+enum class Kind { results, table };
+struct Packet {
+    Kind kind = Kind::results;
+    std::string league;
+    Address from, to;
+    i64 season = 0;  // results: the sender's season
+    i64 sequence = 0;
+    std::string time;                 // yyyy-mm-dd hh:mm:ss
+    std::vector<Player> players;      // results
+    std::vector<TableBoard> boards;   // table
+    std::vector<TableEntry> entries;  // table, best first
+};
+
+// A name as the league keeps it: control bytes (C0, DEL, 155) dropped, a
+// double quote made a single one, at most kMaxNameBytes bytes.
+std::string safeName(const std::string& name);
+// The packet as text, signed with the key (CR LF line ends).
+std::string writePacket(const Packet& packet, const std::string& key);
+// The packet's unique file name: sender, addressee and sequence number.
+std::string packetFileName(const Packet& packet);
+// True for a name of that form (any case).
+bool isPacketFileName(const std::string& name);
+
+struct ReadResult {
+    bool ok = false;
+    std::string why;  // when not ok, in plain words
+    Packet packet;
+};
+// Reads a packet's text: size, form and every record. The signature is only
+// checked by `verifyPacket`, with the key of the sender the text names.
+ReadResult readPacket(const std::string& bytes);
+// True when the packet's signature line is the HMAC-SHA-256 of everything
+// before it under this key (compared in constant time).
+bool verifyPacket(const std::string& bytes, const std::string& key);
+// The HMAC-SHA-256 of the bytes as 64 lower-case hex digits.
+std::string signatureOf(const std::string& bytes, const std::string& key);
+
+// ---- The hub's standings and the merge -----------------------------------------------
+struct BoardStanding {
+    Address address;
+    i64 season = 0;
+    i64 sequence = 0;
+    std::string time;
+    std::vector<Player> players;
+    bool operator==(const BoardStanding&) const = default;
+};
+struct Standings {
+    std::vector<BoardStanding> boards;
+};
+std::string writeStandings(const Standings& standings);
+// False when the text is not a standings file as written above.
+bool readStandings(const std::string& bytes, Standings& out);
+
+enum class Merge { merged, stale };
+// Takes a member's results packet in: it replaces that board's standing when
+// its sequence number is higher than the one kept; otherwise nothing changes.
+Merge mergeResults(Standings& standings, const Packet& results);
+
+// The league table: the boards in the league (the hub first, then the members
+// in the configuration's order; boards that left are not shown) and the ten
+// best players across them, best first (ties keep board and ledger order).
+Packet buildTable(const Config& hub, const Standings& standings, const BoardStanding& hubOwn,
+                  i64 sequence, const std::string& time);
+// Two tables show the same standings (sequence, addressee and time aside).
+bool sameStandings(const Packet& a, const Packet& b);
+
+// ---- Bulletins --------------------------------------------------------------------------
+struct Bulletins {
+    std::string plain, ansi;
+};
+// The plain and the ANSI league bulletin of a table: title, the time of the
+// exchange, the ten best with their boards and money, then each board with
+// its current season.
+Bulletins buildBulletins(const Packet& table);
+// yyyy-mm-dd hh:mm:ss as the bulletins show it: "mm-dd-yyyy at hh:mm".
+std::string exchangeTimeText(const std::string& time);
+
+}  // namespace league
+
+// ---- Entry points and hooks of the door ----------------------------------------------------
+// After a finished game's ledger commit, with the folder lock held: a member
+// queues its newest results packet for the hub (only the newest waits); a new
+// season counts up. Without LEAGUE.CFG nothing happens.
+void leagueAfterGame(bool newSeason);
+// "Would you like to see the League Top Ten?": shown when the board is in a
+// league and has a league table.
+void offerLeagueTopTen(const std::string& ask);
+// gorvant --league: takes the packets from the inbound (hub: merges and sends
+// the table back; member: keeps the newest table). Returns the exit code.
+int runLeagueExchange();
+// gorvant --league-check: says what is wrong with LEAGUE.CFG. Returns the exit code.
+int runLeagueCheck();

@@ -1,0 +1,328 @@
+"""The sysop's side: the installed door, the Debian package, --setup,
+--check, --bulletins, and drop files as real boards and older tools write
+them, all through the executable."""
+
+import fcntl
+import os
+import re
+import shlex
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+
+import dropfixtures as fx
+from harness import GORVANT, REPO_DATA, DoorTest, door_env, ledger_bytes, text_lines
+
+TODAY = "12-12-2026"
+BUILD = os.path.dirname(GORVANT)
+
+
+def run(argv, cwd, when="2026-12-12 10:00:00", env=None, timeout=30):
+    return subprocess.run(argv, cwd=cwd, env=door_env(when, env), capture_output=True,
+                          timeout=timeout, text=True, errors="replace")
+
+
+def files_of(folder):
+    """Every file under a folder with its bytes (to show nothing changed)."""
+    out = {}
+    for base, _, names in os.walk(folder):
+        for n in names:
+            p = os.path.join(base, n)
+            with open(p, "rb") as f:
+                out[os.path.relpath(p, folder)] = f.read()
+    return out
+
+
+def printed_command(output):
+    m = re.search(r"the command line is:\n\n  (.+)\n", output)
+    assert m, output
+    return m.group(1)
+
+
+class InstalledDoorTest(DoorTest):
+
+    def install(self):
+        prefix = os.path.join(self.folder.root, "prefix")
+        r = subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix],
+                           capture_output=True, text=True, timeout=60)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        return prefix
+
+    def test_installed_door_plays_a_whole_game_and_setup_keeps_player_files(self):
+        prefix = self.install()
+        for part in ("bin/gorvant", "share/gorvant/Triv1.dat", "share/gorvant/Gorvant.ans",
+                     "share/man/man6/gorvant.6", "share/doc/gorvant/README.md"):
+            self.assertTrue(os.path.isfile(os.path.join(prefix, part)), part)
+        exe = os.path.join(prefix, "bin", "gorvant")
+
+        # A door folder made from the installed files only (no GORVANT_DATA,
+        # nothing of the build or source folders).
+        self.folder.path = os.path.join(self.folder.root, "doors", "gorvant")
+        r = run([exe, "--setup", self.folder.path, "--bbs", "synchronet"], cwd=self.folder.root)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn(os.path.join(prefix, "bin", "..", "share", "gorvant"), r.stdout)
+        self.assertEqual(text_lines(self.folder.read("NODE1.CFG"))[0], "%PCBDIR%/DOOR.SYS")
+
+        # The printed line, pasted as Synchronet fills in its placeholders
+        # (%n is the node folder with its slash).
+        node = self.folder.node_dir(1)
+        fx.door_sys(node)
+        os.rename(os.path.join(node, "door.sys"), os.path.join(node, "DOOR.SYS"))
+        command = printed_command(r.stdout).replace("%n", node + "/").replace("%#", "1")
+        c = self.start(None, argv=shlex.split(command))
+        answered = c.play()
+        self.assertEqual(c.wait_exit(30), 0)
+        self.assertEqual(len(answered), 16)
+        self.assertIn("John Carter", [n for n, _, _ in self.folder.ledger()])
+        self.assertIsNone(self.folder.read("TULVEX.ERR"))
+        self.assertEqual(len(text_lines(open(os.path.join(node, "DOOR.SYS"), "rb").read())), 52)
+
+        # Set up again (more nodes, the sysop's own names kept): every
+        # file the game wrote stays as it is.
+        cfg = text_lines(self.folder.read("NODE1.CFG"))
+        cfg[1] = "Gridiron BBS"
+        self.folder.write("NODE1.CFG", "".join(l + "\r\n" for l in cfg))
+        before = self.folder.snapshot()
+        r = run([exe, "--setup", self.folder.path, "--bbs", "synchronet", "--nodes", "2"],
+                cwd=self.folder.root)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        after = self.folder.snapshot()
+        for name in before:
+            self.assertEqual(after[name], before[name], name)
+        self.assertEqual(set(after) - set(before), {"NODE2.CFG"})
+        self.assertIn("Kept as they were", r.stdout)
+
+    def test_debian_package(self):
+        out = os.path.join(self.folder.root, "package")
+        r = subprocess.run(["cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"),
+                            "-B", out], capture_output=True, text=True, timeout=120)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        deb = [n for n in os.listdir(out) if n.endswith(".deb")]
+        self.assertEqual(len(deb), 1, os.listdir(out))
+        deb = os.path.join(out, deb[0])
+        listing = subprocess.run(["dpkg-deb", "-c", deb], capture_output=True, text=True).stdout
+        for path in ("./usr/bin/gorvant", "./usr/share/gorvant/Triv1.dat", "./usr/share/gorvant/money.dat",
+                     "./usr/share/man/man6/gorvant.6", "./usr/share/doc/gorvant/README.md",
+                     "./usr/share/doc/gorvant/docs/title.png"):
+            self.assertIn(path, listing)
+        self.assertNotIn("gorvant_tests", listing)
+        depends = subprocess.run(["dpkg-deb", "-f", deb, "Depends"], capture_output=True, text=True).stdout
+        self.assertIn("libc6", depends)
+        self.assertRegex(depends, r"libncursesw6|libtinfo6")
+        self.assertNotIn("gtest", depends)
+
+
+class SetupRefusalTest(DoorTest):
+
+    def test_bad_setups_say_why_and_write_nothing(self):
+        env = {"GORVANT_DATA": REPO_DATA}
+        foreign = os.path.join(self.folder.root, "otherdoor")
+        os.mkdir(foreign)
+        with open(os.path.join(foreign, "LORD.DAT"), "wb") as f:
+            f.write(b"another door's players")
+        cases = [
+            ([foreign], "not this door's"),
+            ([os.path.join(self.folder.root, "new"), "--nodes", "0"], "1 to 999"),
+            ([os.path.join(self.folder.root, "new"), "--nodes", "1000"], "1 to 999"),
+            ([os.path.join(self.folder.root, "new"), "--nodes", "two"], "must be a number"),
+            ([os.path.join(self.folder.root, "new"), "--bbs", "pcboard"], "known boards: synchronet"),
+        ]
+        if os.geteuid() != 0:  # root may write anywhere
+            readonly = os.path.join(self.folder.root, "readonly")
+            os.mkdir(readonly)
+            os.chmod(readonly, 0o555)
+            cases.append(([readonly], "cannot write"))
+        before = files_of(self.folder.root)
+        for args, message in cases:
+            r = run([GORVANT, "--setup", *args], cwd=self.folder.root, env=env)
+            self.assertEqual(r.returncode, 2, args)
+            self.assertIn(message, r.stderr, args)
+            self.assertEqual(files_of(self.folder.root), before, args)
+            self.assertFalse(os.path.exists(os.path.join(self.folder.root, "new")), args)
+
+
+class CheckBase(DoorTest):
+
+    def check(self, build, *args, env=None):
+        d = self.folder.node_dir(1)
+        for n in os.listdir(d):
+            os.remove(os.path.join(d, n))
+        path = build(d)
+        cfg = self.folder.config(path)
+        before = files_of(self.folder.root)
+        r = run([GORVANT, "--check", cfg, *args], cwd=self.folder.path, env=env)
+        self.assertEqual(files_of(self.folder.root), before, "--check wrote or changed a file")
+        self.assertNotIn("Sanitizer", r.stderr)
+        self.assertGreaterEqual(r.returncode, 0, r.stderr)
+        return r
+
+
+class CheckTest(CheckBase):
+
+    def test_help_lists_every_form(self):
+        r = run([GORVANT, "--help"], cwd=self.folder.path)
+        self.assertEqual(r.returncode, 0)
+        for form in ("<configuration file>", "LOCAL", "--setup", "--nodes", "--bbs", "--check",
+                     "--bulletins", "--version"):
+            self.assertIn(form, r.stdout)
+
+    def test_every_board_format_is_described(self):
+        for build, name, caller in [
+                (fx.door_sys, "DOOR.SYS", "John Carter"), (fx.callinfo, "CALLINFO.BBS", "John Carter"),
+                (fx.dorinfo, "DORINFOx.DEF", "JOHN CARTER"), (fx.sfdoors, "SFDOORS.DAT", "John Carter"),
+                (fx.userinfo, "USERINFO.DAT", "John Carter"), (fx.gtuser, "GTUSER.BBS", "John Carter"),
+                (fx.tribbs, "TRIBBS.SYS", "John Carter"), (fx.pcboard_sys, "PCBOARD.SYS", "JOHN CARTER"),
+                (fx.users_sys, "USERS.SYS", "JOHN CARTER")]:
+            r = self.check(build, "/FD")
+            self.assertEqual(r.returncode, 0, r.stdout)
+            self.assertRegex(r.stdout, rf"Format: +{re.escape(name)} \(code \d+\)")
+            self.assertRegex(r.stdout, rf"Caller: +{caller}\n")
+            self.assertRegex(r.stdout, r"Minutes left: +(5[4-9]|60)\n", name)
+            self.assertIn("standard input and output (/FD)", r.stdout)
+            self.assertIn("A session would start.", r.stdout)
+
+    def test_malformed_files_are_described_in_plain_words(self):
+        def lines(name, content):
+            def build(d):
+                p = os.path.join(d, name)
+                with open(p, "wb") as f:
+                    f.write(content)
+                return p
+            return build
+
+        def short_pcboard(d):
+            p = fx.pcboard_sys(d)
+            with open(p, "r+b") as f:
+                f.truncate(60)
+            return p
+        cases = [
+            (lambda d: os.path.join(d, "DOOR.SYS"), "the file is not there"),
+            (lines("door.sys", b""), "a value in it is one the door cannot use"),
+            (lines("door.sys", b"COM1:\r\n38400\r\n8\r\n99999\r\n"), "too large for its field"),
+            (short_pcboard, "ends too early"),
+            (lines("caller.txt", b"whatever\r\n"), "names no drop file the door reads"),
+        ]
+        for build, words in cases:
+            r = self.check(build, "/FD")
+            self.assertEqual(r.returncode, 1, r.stdout)
+            self.assertIn("Problems:", r.stdout)
+            self.assertIn(words, r.stdout)
+
+        # a configuration of two lines, and one whose marker is not set
+        self.folder.write("SHORT.CFG", b"C:\\DOOR.SYS\r\nMy BBS\r\n")
+        r = run([GORVANT, "--check", "SHORT.CFG"], cwd=self.folder.path)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("configuration file SHORT.CFG cannot be used", r.stdout)
+        self.folder.write("MARK.CFG", b"%PCBDIR%/DOOR.SYS\r\nMy BBS\r\nJane\r\nDoe\r\n")
+        r = run([GORVANT, "--check", "MARK.CFG", "/FD"], cwd=self.folder.path)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("PCBDIR is not set", r.stdout)
+        self.assertIsNone(self.folder.read("TULVEX.ERR"))
+        self.assertIsNone(self.folder.read("gorvant.log"))
+
+
+class TolerantDropFileTest(CheckBase):
+    """Drop files as real boards and older tools write them."""
+
+    def test_readings(self):
+        def door_sys(lines, tail=b""):
+            def build(d):
+                p = os.path.join(d, "DOOR.SYS")
+                with open(p, "wb") as f:
+                    f.write("".join(l + "\r\n" for l in lines).encode("cp437") + tail)
+                return p
+            return build
+
+        def pcboard_word(value):
+            def build(d):
+                p = fx.pcboard_sys(d)
+                with open(p, "r+b") as f:
+                    f.seek(109)
+                    f.write(struct.pack("<H", value))
+                return p
+            return build
+
+        def dorinfo_one_name(d):
+            p = fx.dorinfo(d, name="Dora Dora")
+            return p
+        base = fx.door_sys_lines()
+        unlimited = list(base)
+        unlimited[18] = "32767"
+        too_big = list(base)
+        too_big[18] = "99999"
+        cases = [
+            ("31 lines, then an end-of-file byte and rubbish",
+             door_sys(base[:31], b"\x1agarbage\r\n" * 3), "John Carter", "60|59"),
+            ("32767 minutes", door_sys(unlimited), "John Carter", "32767"),
+            ("more minutes than the field holds", door_sys(too_big), "John Carter", "32767"),
+            ("PCBOARD.SYS word 65535", pcboard_word(65535), "JOHN CARTER", "32767"),
+            ("PCBOARD.SYS 546 minutes", pcboard_word(546), "JOHN CARTER", "54[56]"),
+            ("DORINFO1.DEF with the name twice", dorinfo_one_name, "DORA", "60|59"),
+        ]
+        for what, build, caller, minutes in cases:
+            r = self.check(build, "/FD")
+            self.assertEqual(r.returncode, 0, what + "\n" + r.stdout)
+            self.assertRegex(r.stdout, rf"Caller: +{caller}\n", what)
+            self.assertRegex(r.stdout, rf"Minutes left: +({minutes})\n", what)
+
+    def test_short_door_sys_with_unlimited_time_goes_back_as_it_came(self):
+        d = self.folder.node_dir(1)
+        lines = fx.door_sys_lines()[:31]
+        lines[18] = "32767"
+        path = os.path.join(d, "DOOR.SYS")
+        with open(path, "wb") as f:
+            f.write("".join(l + "\r\n" for l in lines).encode("cp437") + b"\x1a")
+        cfg = self.folder.config(path)
+        self.folder.set_ledger([("John Carter", 120, TODAY)])  # played today: a short session
+        c = self.start(cfg)
+        c.play()
+        self.assertEqual(c.wait_exit(), 0)
+        text = c.raw_bytes().decode("cp437")
+        self.assertIn("You can Only play Once a Day", text)
+        self.assertNotIn("time has expired", text)
+        back = text_lines(open(path, "rb").read())
+        self.assertEqual(len(back), 31, back)
+        self.assertIn(int(back[18]), (32767, 32766))
+        want = list(lines)
+        want[16] = want[16].replace("/", "-")
+        want[18] = back[18]
+        self.assertEqual(back, want)
+
+
+class BulletinsTest(DoorTest):
+
+    def test_rebuild_beside_a_running_game_waits_for_the_lock_and_matches_a_games_end(self):
+        self.folder.set_ledger([("Ann Lee", 300, "12-10-2026"), ("Bob Stone", 120, "12-11-2026")])
+        for name in ("Gorvant.bul", "Gorvant.blt", "Gorvantg.blt"):
+            p = self.folder.find(name)
+            if p:
+                os.remove(p)
+        r = run([GORVANT, "--bulletins", self.folder.path], cwd=self.folder.root)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn(" 1. Ann Lee", self.folder.read("Gorvant.blt").decode("cp437"))
+
+        cfg, path = self.door_sys_session(node=2)
+        game = self.start(cfg)
+        game.reach("Answer T/F/Q ?")
+
+        # The folder's lock held (as by a node saving its game): the rebuild waits.
+        with open(os.path.join(self.folder.path, "gorvant.lck"), "a+") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            waiting = subprocess.Popen([GORVANT, "--bulletins", self.folder.path], cwd=self.folder.root,
+                                       env=door_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            time.sleep(1.0)
+            self.assertIsNone(waiting.poll(), "--bulletins did not wait for the lock")
+            fcntl.flock(lock, fcntl.LOCK_UN)
+        self.assertEqual(waiting.wait(20), 0)
+
+        game.play()
+        self.assertEqual(game.wait_exit(30), 0)
+        written = {n: self.folder.read(n) for n in ("Gorvant.bul", "Gorvant.blt", "Gorvantg.blt")}
+        self.assertIn("John Carter", written["Gorvant.blt"].decode("cp437"))
+        r = run([GORVANT, "--bulletins"], cwd=self.folder.path)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        for name, data in written.items():
+            self.assertEqual(self.folder.read(name), data, name)
+        self.assertIn("top-ten bulletins rebuilt", self.folder.read("gorvant.log").decode())

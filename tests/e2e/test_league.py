@@ -1,0 +1,304 @@
+"""The league between boards, through the executables: a hub and two member
+boards in three door folders, each with its own binkd on 127.0.0.1 and its
+own port, exchanging real mailer sessions. The tests start and stop the
+mailers themselves."""
+
+import hmac
+import hashlib
+import os
+import shutil
+import socket
+import subprocess
+import time
+
+from harness import GORVANT, Caller, DoorFolder, DoorTest, crlf, door_env
+from dropfixtures import door_sys
+
+BINKD = shutil.which("binkd") or "/usr/sbin/binkd"
+TODAY = "12-12-2026"
+WHEN = "2026-12-12 10:00:00"
+LEAGUE = "Gorvant Test League"
+HUB, MEMBER_A, MEMBER_B = "1:1/1", "1:1/2", "1:1/3"
+KEYS = {MEMBER_A: "alpha-board-league-key", MEMBER_B: "bravo-board-league-key"}
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def sign(body, key):
+    """A packet's text with its signature line, as a board would sign it."""
+    mac = hmac.new(key.encode(), body, hashlib.sha256).hexdigest()
+    return body + b"signature " + mac.encode() + b"\r\n"
+
+
+class Board:
+    """A door folder with its league configuration and its own binkd."""
+
+    def __init__(self, address, name, port):
+        self.address, self.name, self.port = address, name, port
+        self.folder = DoorFolder()
+        self.ftn = os.path.join(self.folder.root, "ftn")
+        self.outbound = os.path.join(self.ftn, "outbound")
+        self.inbound = os.path.join(self.ftn, "inbound")
+        for d in (self.outbound, self.inbound, os.path.join(self.ftn, "insecure"),
+                  os.path.join(self.ftn, "temp")):
+            os.makedirs(d)
+        self.mailer = None
+        self.links = []
+
+    def configure(self, league_lines, links, exec_league=False):
+        self.links = links
+        self.folder.write("LEAGUE.CFG", crlf([f"league {LEAGUE}", f"address {self.address}",
+                                               f"name {self.name}",
+                                               f"outbound {self.outbound}",
+                                               f"inbound {self.inbound}", *league_lines]))
+        zone = self.address.split(":")[0]
+        lines = [
+            f"domain fidonet {self.outbound} {zone}",
+            f"address {self.address}@fidonet",
+            f'sysname "{self.name}"', 'sysop "Sysop"', 'location "Test"',
+            "nodeinfo 115200,TCP,BINKP",
+            f"iport {self.port}",
+            f"inbound {self.inbound}",
+            f"inbound-nonsecure {os.path.join(self.ftn, 'insecure')}",
+            f"temp-inbound {os.path.join(self.ftn, 'temp')}",
+            f"log {os.path.join(self.ftn, 'binkd.log')}",
+            f"pid-file {os.path.join(self.ftn, 'binkd.pid')}",
+            "kill-old-bsy 12h",
+        ]
+        if exec_league:
+            # binkd runs the exchange after each session that brought packets
+            script = os.path.join(self.ftn, "league.sh")
+            env = "".join(f"export {k}='{v}'\n" for k, v in door_env(WHEN).items())
+            with open(script, "w") as f:
+                f.write(f"#!/bin/sh\n{env}cd '{self.folder.path}' && exec '{GORVANT}' --league\n")
+            os.chmod(script, 0o755)
+            lines.append(f'exec "{script}" *.glp')
+        for addr, port, password in links:
+            lines.append(f"node {addr}@fidonet 127.0.0.1:{port} {password} -")
+        with open(os.path.join(self.ftn, "binkd.cfg"), "w") as f:
+            f.write("\n".join(lines) + "\n")
+
+    @property
+    def config(self):
+        return os.path.join(self.ftn, "binkd.cfg")
+
+    def start_mailer(self):
+        self.mailer = subprocess.Popen([BINKD, "-s", self.config], stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        end = time.monotonic() + 10
+        while time.monotonic() < end:
+            try:
+                socket.create_connection(("127.0.0.1", self.port), 0.2).close()
+                return
+            except OSError:
+                time.sleep(0.05)
+        raise AssertionError(f"binkd of {self.address} does not answer on port {self.port}")
+
+    def stop_mailer(self):
+        if self.mailer and self.mailer.poll() is None:
+            self.mailer.terminate()
+            try:
+                self.mailer.wait(5)
+            except subprocess.TimeoutExpired:
+                self.mailer.kill()
+                self.mailer.wait()
+        self.mailer = None
+
+    def poll(self, address):
+        """One mailer session with a board (binkd exits when its queue is empty)."""
+        return subprocess.run([BINKD, "-p", "-P", f"{address}@fidonet", self.config],
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=30).returncode
+
+    def league(self, *args, when=WHEN):
+        return subprocess.run([GORVANT, *(args or ("--league",))], cwd=self.folder.path,
+                              env=door_env(when), capture_output=True, timeout=30)
+
+    def packets(self, folder):
+        return sorted(n for n in os.listdir(folder) if n.lower().endswith(".glp"))
+
+    def bulletin_rows(self):
+        data = self.folder.read("League.BLT")
+        assert data is not None, f"no league bulletin on {self.address}"
+        lines = data.decode("cp437").split("\r\n")
+        return [(l[10:44].strip()[3:].strip() if len(l) > 60 else "", l[45:59].strip(), l[60:].strip())
+                for l in lines[3:13]]
+
+    def log(self):
+        return (self.folder.read("gorvant.log") or b"").decode("cp437", "replace")
+
+
+class LeagueTest(DoorTest):
+
+    def setUp(self):
+        super().setUp()
+        ports = [free_port() for _ in range(3)]
+        self.hub = Board(HUB, "Hub Board", ports[0])
+        self.a = Board(MEMBER_A, "Alpha BBS", ports[1])
+        self.b = Board(MEMBER_B, "Bravo BBS", ports[2])
+        self.boards = [self.hub, self.a, self.b]
+        self.hub.configure(["role hub", f"member {MEMBER_A} {KEYS[MEMBER_A]} Alpha BBS",
+                            f"member {MEMBER_B} {KEYS[MEMBER_B]} Bravo BBS"],
+                           [(MEMBER_A, ports[1], "pwa"), (MEMBER_B, ports[2], "pwb")],
+                           exec_league=self._testMethodName.startswith("test_three"))
+        for member, password in ((self.a, "pwa"), (self.b, "pwb")):
+            member.configure(["role member", f"hub {HUB}", f"key {KEYS[member.address]}"],
+                             [(HUB, ports[0], password)])
+        self.hub.folder.set_ledger([("Hank Hill", 400, "12-10-2026")])
+        self.a.folder.set_ledger([("Alice Able", 500, "12-10-2026"), ("Arnie Apple", 120, "12-10-2026")])
+        self.b.folder.set_ledger([("Bob Baker", 420, "12-10-2026"), ("Betty Boop", 300, "12-10-2026")])
+
+    def tearDown(self):
+        for board in self.boards:
+            board.stop_mailer()
+        super().tearDown()
+        for board in self.boards:
+            board.folder.cleanup()
+
+    def call(self, board, name, node=1, when=WHEN, **play):
+        f = board.folder
+        cfg = f.config(door_sys(f.node_dir(node), name=name, node=node), node=node)
+        c = Caller(f, cfg, line="pipe", when=when)
+        self.callers.append(c)
+        c.play(**play)
+        if "stop" not in play:
+            c.wait_exit(20)
+        return c
+
+    def quit_game(self, board, name, when=WHEN):
+        """A short game: the caller quits at the first question, which saves the
+        standings like any finished game."""
+        return self.call(board, name, when=when, answer=lambda i, q, right: "Q")
+
+    def test_three_boards_exchange_over_binkd(self):
+        for board in self.boards:
+            self.assertEqual(board.league("--league-check").returncode, 0, board.league("--league-check"))
+            board.start_mailer()
+        self.quit_game(self.a, "Alice Able")
+        self.quit_game(self.b, "Bob Baker")
+        for member in (self.a, self.b):
+            self.assertEqual(len(member.packets(member.outbound)), 1)
+            self.assertEqual(member.poll(HUB), 0)
+
+        # The hub's binkd ran --league after each session: both packets taken,
+        # and only the newest table waits for each member.
+        hub_out = self.hub.outbound
+        end = time.monotonic() + 20
+        while time.monotonic() < end and (self.hub.packets(self.hub.inbound) or
+                                          b"1:1/3" not in (self.hub.folder.read("LEAGUE.STD") or b"")):
+            time.sleep(0.1)
+        self.assertEqual(self.hub.packets(self.hub.inbound), [])
+        # two more runs at once (nothing new): neither refuses nor sends anything
+        runs = [subprocess.Popen([GORVANT, "--league"], cwd=self.hub.folder.path, env=door_env(WHEN),
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE) for _ in range(2)]
+        for r in runs:
+            out, err = r.communicate(timeout=30)
+            self.assertEqual(r.returncode, 0, err)
+        self.assertFalse(os.path.exists(os.path.join(self.hub.folder.path, "bad")))
+        waiting = self.hub.packets(hub_out)
+        self.assertEqual([n.split("_")[2] for n in waiting], ["1-1-2-0", "1-1-3-0"], waiting)
+        self.assertEqual(waiting[0].split("_")[3], waiting[1].split("_")[3])  # the same table
+
+        for member in (self.a, self.b):
+            self.assertEqual(member.poll(HUB), 0)  # the hub's table comes back in the session
+            r = member.league()
+            self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(self.hub.packets(hub_out), [])
+
+        ledgers = [(self.hub, self.hub.folder.ledger()), (self.a, self.a.folder.ledger()),
+                   (self.b, self.b.folder.ledger())]
+        everyone = [(name, board.name, money) for board, led in ledgers for name, money, _ in led[:-1]]
+        want = [(n, b, str(m)) for n, b, m in sorted(everyone, key=lambda e: -e[2])]
+        for board in self.boards:
+            rows = board.bulletin_rows()
+            self.assertEqual(rows[:len(want)], want, board.address)
+            text = board.folder.read("League.BLT").decode("cp437")
+            self.assertIn("Alpha BBS (1:1/2), season 1", text)
+            self.assertIn("Last exchange on 12-12-2026 at 10:00", text)
+
+        # A caller of a member sees the league's list after the board's own offer.
+        c = self.call(self.a, "Alice Able", node=2, league_top_ten="Y",
+                      stop=lambda cl: "Top Ten" in cl.row(1) and LEAGUE in cl.row(1))
+        rows = c.rows()
+        self.assertIn(f"{LEAGUE} Top Ten", rows[0])
+        for k, (name, board, money) in enumerate(want):
+            self.assertIn(name, rows[3 + k])
+            self.assertIn(board, rows[3 + k])
+            self.assertTrue(rows[3 + k].rstrip().endswith(money), rows[3 + k])
+        c.press("\r")
+        c.wait_exit(20)
+
+    def test_hub_down_then_up_and_bad_packets(self):
+        self.a.start_mailer()
+        for day, name in ((11, "Alice Able"), (11, "Arnie Apple"), (12, "Alice Able")):
+            self.quit_game(self.a, name, when=f"2026-12-{day} 10:00:00")
+            self.a.poll(HUB)  # the hub's mailer is down: the call fails
+        waiting = self.a.packets(self.a.outbound)
+        self.assertEqual(waiting, ["gvl_1-1-2-0_1-1-1-0_000000000003.glp"])
+        with open(os.path.join(self.a.outbound, "00010001.flo")) as f:
+            self.assertEqual(f.read().count(".glp"), 1)
+
+        self.hub.start_mailer()
+        self.assertEqual(self.a.poll(HUB), 0)
+        arrived = self.hub.packets(self.hub.inbound)
+        self.assertEqual(arrived, waiting)
+        packet = open(os.path.join(self.hub.inbound, arrived[0]), "rb").read()
+        self.assertIn(b"sequence 3\r\n", packet)
+        self.assertIn(b'player "Alice Able",500,"12-12-2026"', packet)
+        self.assertIn(b'player "Arnie Apple",120,"12-11-2026"', packet)
+        self.assertEqual(self.hub.league().returncode, 0)
+        standings = self.hub.folder.read("LEAGUE.STD")
+        self.assertIn(b"board 1:1/2,1,3,", standings)
+
+        # Now the bad ones, straight into the hub's inbound.
+        inbound = self.hub.inbound
+        body = packet[:packet.index(b"signature ")]
+        head = (f"GORVANT LEAGUE 1\r\nkind results\r\nleague {LEAGUE}\r\n"
+                f"from {{}}\r\nto {HUB}\r\nseason 1\r\nsequence 9\r\ntime 2026-12-12 11:00:00\r\n").encode()
+        bad = {
+            # replayed: the packet already merged, once more
+            "gvl_1-1-2-0_1-1-1-0_000000000003.glp": packet,
+            # forged: higher money and sequence, signed with a key that is not the board's
+            "gvl_1-1-2-0_1-1-1-0_000000000009.glp": sign(
+                head.replace(b"{}", MEMBER_A.encode()) + b'player "Alice Able",999999,"12-12-2026"\r\nend\r\n',
+                "not-the-alpha-board-key"),
+            # cut short in transfer
+            "gvl_1-1-3-0_1-1-1-0_000000000001.glp": packet[:len(packet) // 2],
+            # a board that left the league, signed with its old key
+            "gvl_1-1-9-0_1-1-1-0_000000000001.glp": sign(
+                head.replace(b"{}", b"1:1/9") + b'player "Gone",5000,"12-12-2026"\r\nend\r\n',
+                KEYS[MEMBER_A]),
+            # a huge file
+            "gvl_1-1-3-0_1-1-1-0_000000000002.glp": body + b"x" * (300 * 1024),
+            # escape bytes in a name, correctly signed: taken, with the bytes dropped
+            "gvl_1-1-3-0_1-1-1-0_000000000005.glp": sign(
+                head.replace(b"{}", MEMBER_B.encode()).replace(b"sequence 9", b"sequence 5")
+                + b'player "Evil\x1b[2J\x9b31mEve",650,"12-12-2026"\r\nend\r\n',
+                KEYS[MEMBER_B]),
+        }
+        for name, data in bad.items():
+            with open(os.path.join(inbound, name), "wb") as f:
+                f.write(data)
+        r = self.hub.league()
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(self.hub.packets(inbound), [])
+        refused = sorted(os.listdir(os.path.join(self.hub.folder.path, "bad")))
+        self.assertEqual(refused, sorted(n for n in bad if not n.endswith("05.glp")))
+        log = self.hub.log()
+        for why in ("not newer than the one merged", "signature does not match",
+                    "cut short", "not in the league", "larger than"):
+            self.assertIn(why, log)
+        after = self.hub.folder.read("LEAGUE.STD")
+        self.assertTrue(after.startswith(standings.split(b"\r\n")[0]))
+        self.assertNotIn(b"999999", after)
+        self.assertNotIn(b"Gone", after)
+        table = self.hub.folder.read("League.BLT")
+        self.assertIn(b"Evil[2J31mEve", table)  # the control bytes dropped
+        self.assertNotIn(b"\x1b", table)
+        self.assertNotIn(b"\x9b", table)
+        for key in KEYS.values():
+            self.assertNotIn(key, log)
