@@ -120,14 +120,23 @@ bool commandWord(const std::string& word) {
 // The kind of line the session would use. Kept on its own so that a new kind
 // of line (a socket, telnet) is described here and nowhere else.
 std::string describeCallerLine() {
-    if (session.localMode == 1 || door.lineKindText == "local")
-        return "none: a local session on this console";
-    std::string kind = door.lineKindText;
-    if (kind == "stdio") kind = "standard input and output";
-    else if (kind == "serial") kind = "a serial device";
-    else if (kind == "socket") kind = std::string("a socket, telnet ") + (door.telnetOn ? "on" : "off");
-    if (kind.empty()) kind = "standard input and output";
-    return door.lineReason.empty() ? kind : kind + " (" + door.lineReason + ")";
+    const LineRequest request = sessionLineRequest();
+    const LineDecision line = chooseLine(request);
+    if (line.errorCode != 0) return "none: " + line.reason;
+    switch (line.kind) {
+        case LineKind::Local:
+            return "none: a local session on this console";
+        case LineKind::Serial:
+            return "the serial device " + line.device + " (COM" + std::to_string(session.comPort) +
+                   ")";
+        case LineKind::Socket:
+            return std::string("a socket, telnet ") + (line.telnet ? "on" : "off") + " (" +
+                   line.reason + ")";
+        default:
+            break;
+    }
+    if (door.useFossil == 1) return "standard input and output (/FD)";
+    return "standard input and output (no COM" + std::to_string(session.comPort) + " device named)";
 }
 
 // The character set the caller's terminal gets.

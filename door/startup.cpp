@@ -191,7 +191,9 @@ void useTerminalConsole() {
     reportError(decision.errorCode, kPosLineOpen);
 }
 
-void chooseRealBackEnds() {
+}  // namespace doorin
+
+LineRequest sessionLineRequest() {
     LineRequest request;
     request.switches = parseLineSwitches(door.commandLine);
     request.dropFileFormat = session.dropFileFormat;
@@ -203,12 +205,21 @@ void chooseRealBackEnds() {
     } catch (...) {
         handle = -1;
     }
-    request.handleIsSocket = handle >= 0 && handle <= 1'000'000 && isOpenSocket(static_cast<int>(handle));
+    request.handleIsSocket =
+        handle >= 0 && handle <= 1'000'000 && isOpenSocket(static_cast<int>(handle));
     request.dropSaysLocal = session.localMode == 1;
     // A direct port whose COMn names a device uses that device; FOSSIL mode
     // and a port without a device use the channel the BBS handed over on
     // standard input and output. No /dev/ttyS device is opened on a guess.
-    if (door.useFossil != 1) request.comDevice = trim(getEnv("COM" + std::to_string(session.comPort)));
+    if (door.useFossil != 1)
+        request.comDevice = doorin::trim(getEnv("COM" + std::to_string(session.comPort)));
+    return request;
+}
+
+namespace doorin {
+
+void chooseRealBackEnds() {
+    const LineRequest request = sessionLineRequest();
     LineDecision decision = chooseLine(request);
     if (decision.kind == LineKind::Socket && decision.fd >= 0 && decision.errorCode == 0 &&
         !isOpenSocket(decision.fd)) {
