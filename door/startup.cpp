@@ -426,7 +426,10 @@ FilteredLine* filteredLine() { return dynamic_cast<FilteredLine*>(platform.line)
 void logSessionStart() {
     const std::string format = dropFileFormatName(session.dropFileFormat);
     std::string text = "session start: format " + (format.empty() ? "none" : format) +
-                       ", line " + (door.lineKindText.empty() ? "local" : door.lineKindText);
+                       ", line " +
+                       (!door.lineKindText.empty() ? door.lineKindText
+                        : session.localMode == 1   ? std::string("local")
+                                                   : std::string("unknown"));
     if (!door.lineReason.empty()) text += " (" + door.lineReason + ")";
     text += std::string(", telnet ") + (door.telnetOn ? "on" : "off");
     text += ", character set " + (door.characterSetText.empty() ? "CP437" : door.characterSetText);
@@ -461,7 +464,7 @@ void detectTerminal() {
     if (where.bracket) session.ansiTerminal = -1;
     if (chosen.detect) {
         charset = Charset::Cp437;
-        door.characterSetReason = "no answer";
+        door.characterSetReason = where.complete() ? "not asked" : "no answer";
         if (where.complete() && filteredLine()) {
             // A character of two bytes in UTF-8: a UTF-8 terminal moves one
             // column, a byte terminal (or a board that translates CP437

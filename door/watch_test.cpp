@@ -227,6 +227,7 @@ struct AnsiTerminalLine : MemoryLine {
 };
 
 TEST_F(WatchTest, TerminalDetection) {
+    TempDir dir;  // each detection logs the session start in gorvant.log here
     struct Case {
         std::string reply;
         i16 ansiBefore, ansiAfter;
@@ -264,6 +265,13 @@ TEST_F(WatchTest, TerminalDetection) {
     detectTerminal();
     EXPECT_EQ(session.ansiTerminal, -1);
     EXPECT_TRUE(ts.line.sent.empty());
+    std::string log;
+    files::readAll("gorvant.log", log);
+    std::size_t starts = 0;
+    for (auto at = log.find("session start: format GTUSER.BBS, line "); at != std::string::npos;
+         at = log.find("session start: format GTUSER.BBS, line ", at + 1))
+        ++starts;
+    EXPECT_EQ(starts, cases.size() + 1) << log;
 }
 
 }  // namespace
