@@ -228,7 +228,7 @@ int checkBody(const std::vector<std::string>& args) {
         const std::string name = dropFileFormatName(session.dropFileFormat);
         std::printf("Format:        %s (code %d)\n", name.empty() ? "none" : name.c_str(),
                     session.dropFileFormat);
-        std::printf("Caller:        %s\n", session.fullName.c_str());
+        std::printf("Caller:        %s\n", callerName().c_str());
         std::printf("First name:    %s\n", session.firstName.c_str());
         std::printf("Node:          %d\n", session.nodeNumber);
         std::printf("Minutes left:  %d\n", session.minutesLeft);

@@ -107,15 +107,6 @@ std::string ansiBulletinName(const std::string& plainName) {
     return directory + file;
 }
 
-std::string bulletinSafeName(const std::string& name) {
-    std::string safe;
-    for (char c : name) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte >= 32 && byte != 127) safe += c;
-    }
-    return safe;
-}
-
 TopTenFiles buildTopTenFiles(const TopTenList& list, const std::string& date, const std::string& time) {
     TopTenFiles out;
     const std::string title = session.doorName + " Top Ten Scores";
@@ -131,7 +122,8 @@ TopTenFiles buildTopTenFiles(const TopTenList& list, const std::string& date, co
 
     for (int k = 1; k <= kEntries; ++k) {
         const auto slot = static_cast<std::size_t>(k);
-        const std::string& name = list.names[slot];
+        // A name edited into the data file by hand is filtered as the door's own are.
+        const std::string name = filterName(list.names[slot]);
         const i32 score = list.scores[slot];
         const std::string text = " " + std::to_string(k) + ". " + name;
 
@@ -203,12 +195,12 @@ void recordBestScore(i32 score) {
 void recordBestScoreLocked(i32 score) {
     TopTenList list;
     loadTopTen(list);
-    enterBestScore(list, session.fullName, score);
+    enterBestScore(list, callerName(), score);
     writeTopTen(list);
 }
 
 void enterBestScore(TopTenList& list, const std::string& name, i32 score) {
-    const std::string caller = bulletinSafeName(name);
+    const std::string caller = filterName(name);
     std::size_t drop = 10;
     bool keepOwn = false;
     for (std::size_t k = 1; k <= 10; ++k) {

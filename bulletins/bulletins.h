@@ -21,8 +21,6 @@ struct TopTenFiles {
 std::string topTenDataFileName();
 // Name of the ANSI bulletin derived from the plain bulletin's name.
 std::string ansiBulletinName(const std::string& plainName);
-// A caller's name as it may appear in a bulletin: control bytes removed.
-std::string bulletinSafeName(const std::string& name);
 // The contents of the three files for a list, stamped with a date
 // ("mm-dd-yyyy") and a time ("hh:mm").
 TopTenFiles buildTopTenFiles(const TopTenList& list, const std::string& date,

@@ -58,8 +58,22 @@ TEST(TopTenNames, AnsiBulletinNameFromPlainName) {
     for (const Case& c : cases) EXPECT_EQ(ansiBulletinName(c.plain), c.ansi) << c.plain;
 }
 
+// A name edited into the data file by hand: its control bytes and byte 155
+// reach none of the three files.
 TEST(TopTenNames, ControlBytesNeverReachABulletin) {
-    EXPECT_EQ(bulletinSafeName(std::string("EVIL\x1b[2J\x07 GUY\x7f\r\n")), "EVIL[2J GUY");
+    TestSession s;
+    session.doorName = "Gorvant";
+    door.bulletinTextFile = "Gorvant.BLT";
+    TopTenList l;
+    l.scores[1] = 900;
+    l.names[1] = "EVIL\x1b[2J\x07 GUY\x7f\x9b\r\n";
+    const TopTenFiles f = buildTopTenFiles(l, "12-12-2026", "10:05");
+    for (const std::string* text : {&f.data, &f.plain, &f.ansi}) {
+        EXPECT_NE(text->find("EVIL[2J GUY"), std::string::npos) << *text;
+        EXPECT_EQ(text->find("\x1b[2J"), std::string::npos);
+        EXPECT_EQ(text->find('\x9b'), std::string::npos);
+        EXPECT_EQ(text->find('\x07'), std::string::npos);
+    }
 }
 
 TEST(TopTenFilesForm, PlainAnsiAndDataLines) {

@@ -55,11 +55,16 @@ std::string exitErrorLogLine(int code, int position);
 // Appends one line (CR LF added) to TULVEX.ERR in the current directory,
 // creating it. Returns 0 or the failure code; reports nothing itself.
 int appendErrorLog(const std::string& line);
+// When neither TULVEX.ERR nor the door's log could take a failure's line
+// (`writeCode` says why): the line goes to the system log and, unless
+// standard error is the caller's line, to standard error.
+void tellSystemOfUnloggedFailure(const std::string& line, int writeCode);
 
 // ---- The door's log -------------------------------------------------------------
 inline constexpr const char* kDoorLogName = "gorvant.log";
 // One line of gorvant.log: "yyyy-mm-dd hh:mm:ss node N [caller] text" and a
-// line end; control bytes of the caller's name and the text become '?'.
+// line end. The caller is named as everywhere else (callerName); control
+// bytes of the text become '?'.
 std::string doorLogLine(const std::string& text);
 // Appends that line to gorvant.log in the door folder in one write.
 // Returns 0 or the failure code; never reports or ends the program.
@@ -83,6 +88,10 @@ void flushKeyboard();
 void properCase(std::string& text);
 void properCaseName(std::string& name);
 std::string properCaseNameCopy(const std::string& name);
+// The caller's name as every screen, file and log line of the door has it:
+// the drop file's name through the one name filter, or its stand-in when
+// nothing is left (callerNameFrom in platform/text.h has the rule).
+std::string callerName();
 struct DosVersion {
     int major = 0, minor = 0;
 };

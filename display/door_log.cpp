@@ -31,8 +31,7 @@ std::string doorLogLine(const std::string& text) {
         stamp = date.substr(6, 4) + "-" + date.substr(0, 2) + "-" + date.substr(3, 2) + " " +
                 clockTimeText();
     }
-    std::string who = printable(session.fullName);
-    if (who.empty()) who = "-";
+    const std::string who = session.fullName.empty() ? "-" : callerName();
     return stamp + " node " + std::to_string(session.nodeNumber) + " [" + who + "] " +
            printable(text) + "\n";
 }

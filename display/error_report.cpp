@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
+#include "platform/system_log.h"
 #include "platform/text.h"
 
 namespace {
@@ -108,6 +109,17 @@ std::string exitErrorLogLine(int code, int position) {
            clockDateText() + " AT " + clockTimeText();
 }
 
+void tellSystemOfUnloggedFailure(const std::string& line, int writeCode) {
+    const std::string text = "node " + std::to_string(session.nodeNumber) + ": " + line +
+                             "; neither TULVEX.ERR nor " + kDoorLogName +
+                             " could be written: " + errorMessage(writeCode);
+    systemLog(text);
+    // Standard error may be the sysop's terminal under the local view: the
+    // view goes first, so that the line stays readable there.
+    closeLocalView();
+    tellStandardError(text);
+}
+
 int appendErrorLog(const std::string& line) {
     return files::append(files::resolve("TULVEX.ERR"), line + kCrLf);
 }
@@ -145,10 +157,11 @@ void reportError(int code, int position) {
     screen.write(std::string("  Aborting.......") + kCrLf);
     pauseForKey();
 
-    // The log has no fallback: when it cannot be written the program ends
-    // all the same.
-    appendErrorLog(errorLogLine(code, position));
-    doorLog("error " + std::to_string(code) + " at position " + std::to_string(position) + ": " +
-            message);
+    const std::string line = errorLogLine(code, position);
+    const int logCode = appendErrorLog(line);
+    const int doorLogCode = doorLog("error " + std::to_string(code) + " at position " +
+                                    std::to_string(position) + ": " + message);
+    if (logCode != 0 && doorLogCode != 0)
+        tellSystemOfUnloggedFailure(line + " (" + message + ")", logCode);
     endProgram(kFailureExitCode);
 }

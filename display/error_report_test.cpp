@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "display/display.h"
 #include "display/display_test_support.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
+#include "platform/system_log.h"
 
 namespace {
 
@@ -111,11 +113,39 @@ TEST(DisplayErrorReport, FailureDuringTheReportEndsAtOnce) {
     EXPECT_EQ(errorLog().find("57"), std::string::npos);
 }
 
-TEST(DisplayErrorReport, UnwritableLogStillEndsTheProgram) {
+std::vector<std::string> systemLines;
+void captureSystemLog(const std::string& line) {
+    systemLines.push_back(line);
+}
+
+// A folder where neither TULVEX.ERR nor gorvant.log can be written: the
+// failure still leaves a line in the system log. While the door's log takes
+// it, the system log is left alone.
+TEST(DisplayErrorReport, UnwritableLogsLeaveASystemLogLine) {
     TestSession t;
     TempDir dir;
+    systemLines.clear();
+    setSystemLogSink(captureSystemLog);
+    struct Restore {
+        ~Restore() { setSystemLogSink(nullptr); }
+    } restore;
+    session.nodeNumber = 3;
     std::filesystem::create_directory("TULVEX.ERR");
     EXPECT_EQ(report(70, 0), 1);
+    EXPECT_TRUE(systemLines.empty());
+    std::filesystem::remove("gorvant.log");
+    std::filesystem::create_directory("gorvant.log");
+    resetProgramState();
+    session.nodeNumber = 3;
+    EXPECT_EQ(report(61, 20), 1);
+    ASSERT_EQ(systemLines.size(), 1u);
+    EXPECT_EQ(systemLines[0].rfind("node 3: Tulvex: ERROR #  61  in Line 20  ON 12-12-2026 AT ", 0),
+              0u)
+        << systemLines[0];
+    EXPECT_NE(
+        systemLines[0].find("(Disk Full); neither TULVEX.ERR nor gorvant.log could be written: "),
+        std::string::npos)
+        << systemLines[0];
 }
 
 TEST(DisplayErrorReport, ExitFormOfTheLogLine) {
@@ -138,6 +168,6 @@ TEST(DisplayDoorLog, LinesCarryTimeNodeCallerAndNoControlBytes) {
     std::string log;
     files::readAll(files::resolve("gorvant.log"), log);
     EXPECT_EQ(log,
-              "2026-12-12 21:05:03 node 2 [Evil?[2J?Name] first\n"
-              "2026-12-12 21:05:05 node 2 [Evil?[2J?Name] error 61 at position 0: Disk Full\n");
+              "2026-12-12 21:05:03 node 2 [Evil[2JName] first\n"
+              "2026-12-12 21:05:05 node 2 [Evil[2JName] error 61 at position 0: Disk Full\n");
 }

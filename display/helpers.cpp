@@ -12,6 +12,7 @@
 #include "display/output_bytes.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -154,4 +155,8 @@ DosVersion dosVersion() {
     // A POSIX system always passes the start-up's version check; it reports
     // itself as the last major version of the system the door was made for.
     return {7, 0};
+}
+
+std::string callerName() {
+    return callerNameFrom(session.fullName, session.userRecordNumber);
 }

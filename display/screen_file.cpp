@@ -60,8 +60,9 @@ void showScreenFile(const std::string& fileName, int afterAction, int nonStop) {
     }
 
     platform.screen.setTextArea(1, 25);
-    int fd = ::open(files::resolve(name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) failWithErrno(fd);
+    int openCode = 0;
+    int fd = files::openRegular(files::resolve(name), O_RDONLY, openCode);
+    if (fd < 0) reportError(openCode, 0);
     struct stat info {};
     if (::fstat(fd, &info) != 0) failWithErrno(fd);
     auto length = static_cast<std::size_t>(info.st_size);

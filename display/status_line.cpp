@@ -85,7 +85,7 @@ void drawStatusLine() {
     put(pen, nodeText(), kNode);
     std::string speed = "(" + session.connectSpeed;
     if (session.localMode == 0 && session.errorCorrecting != 0) speed += "E";
-    put(pen, speed + ") " + session.fullName, kBar);
+    put(pen, speed + ") " + callerName(), kBar);
 
     std::string title = session.doorName + door.doorVersion;
     int column = (79 - static_cast<int>(title.size())) / 2;

@@ -65,6 +65,10 @@ void pausePrompt();
 
 // ---- Exit ----------------------------------------------------------------------------
 [[noreturn]] void doorExit(std::string exitMode);
+// A procedure the exit runs once, first, before anything is written back: the
+// game settles there a game the caller left without one of its save paths.
+// Null for none; a state reset clears it.
+void setExitSettlement(void (*settle)());
 // A failure that was caught and did not end the program; the exit appends
 // it to TULVEX.ERR ("... AT LINE ..."). A later call replaces an earlier one.
 void notePendingFailure(int code, int position);

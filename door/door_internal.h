@@ -10,7 +10,8 @@ namespace doorin {
 
 // The command line as the door reads it: leading blanks removed, upper case.
 std::string commandLineUpper();
-// True when the command line holds "LOCAL" anywhere.
+// True when "LOCAL" (any case) is a word of its own on the command line and
+// the command line does not hand over the caller's line with "/FD".
 bool commandLineIsLocal();
 
 // True when the door runs on the real back ends (not a test platform).

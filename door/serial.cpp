@@ -36,11 +36,13 @@ void enterCarrierLost() {
 void armCarrierWatch() { watchArmed = true; }
 void disarmCarrierWatch() { watchArmed = false; }
 
-void serialOpen(int port, int& io, int /*dataBits*/, int /*parity*/, i32 /*speed*/,
+void serialOpen(int /*port*/, int& io, int /*dataBits*/, int /*parity*/, i32 /*speed*/,
                 int /*flowControl*/, int fossil) {
     // Speed, framing and flow control stay as the BBS (or the back end) set
     // them; the IRQ of the direct mode means nothing to the kernel's driver.
-    if (port == 0 || !platform.line) {
+    // The port number picks nothing: the line is the one the command line
+    // gave (a drop file's port 0, its mark of a local session, included).
+    if (!platform.line) {
         if (fossil) io = 0;
         return;
     }

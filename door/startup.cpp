@@ -17,6 +17,7 @@
 #include "platform/lines.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
+#include "platform/system_log.h"
 
 namespace {
 
@@ -125,7 +126,21 @@ std::string commandLineUpper() {
     return upper(line);
 }
 
-bool commandLineIsLocal() { return commandLineUpper().find("LOCAL") != std::string::npos; }
+bool commandLineIsLocal() {
+    // A session is local only when the sysop asks for it in so many words:
+    // "LOCAL" as a word of its own, never as part of a path or another word.
+    // A line handed over by the board ("/FD": standard input and output) is
+    // the caller's even then, so the sysop's screen and keys never reach it.
+    const std::string line = commandLineUpper();
+    if (line.find("/FD") != std::string::npos) return false;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t end = std::min(line.find(' ', at), line.size());
+        if (line.compare(at, end - at, "LOCAL") == 0) return true;
+        at = end + 1;
+    }
+    return false;
+}
 
 long numericValue(const std::string& text) {
     std::size_t at = 0;
@@ -243,12 +258,14 @@ void chooseRealBackEnds() {
     if (decision.kind == LineKind::Local) {
         platform.line = nullptr;
         platform.ownedLine.reset();
+        setStandardIoIsCallersLine(false);
         useTerminalConsole();
         return;
     }
     std::unique_ptr<CallerLine> line;
     if (decision.kind == LineKind::Serial) {
         line = std::make_unique<SerialLine>(decision.device);
+        setStandardIoIsCallersLine(false);
         useTerminalConsole();
     } else {
         // The caller's line is not the sysop's terminal: there is none.
@@ -257,6 +274,8 @@ void chooseRealBackEnds() {
         if (decision.kind == LineKind::Socket) {
             if (decision.fd >= 0) line = std::make_unique<SocketLine>(decision.fd);
             else line = SocketLine::connecting(decision.port);
+            // Standard I/O stays the board's unless the socket is on it.
+            if (decision.fd < 0 || decision.fd > 2) setStandardIoIsCallersLine(false);
         } else {
             line = std::make_unique<StdioLine>(0, 1);
         }
@@ -317,7 +336,7 @@ void readSessionFacts() {
     if (line.find("/FD") != std::string::npos) door.useFossil = 1;
     const std::string configPath = doorin::trim(line.substr(0, line.find(' ')));
 
-    if (line.find("LOCAL") != std::string::npos) {
+    if (doorin::commandLineIsLocal()) {
         setLocalDefaults();
         finishSessionRecord();
     } else {
@@ -332,6 +351,13 @@ void readSessionFacts() {
         }
         readConfigurationFile(configPath);
         readDropFile();
+        // The command line, not the drop file, says whether there is a
+        // caller's line: a board that starts the door with its caller on
+        // standard input and output may still describe the session as local
+        // (a port COM0:, a speed LOCAL). The drop file's mark then only
+        // stands for what the record says (speed and port, written back as
+        // read); the line stays the caller's.
+        session.localMode = 0;
     }
 }
 
@@ -369,6 +395,12 @@ void doorStartUp() {
     output.cursorColumn = 1;
 
     readSessionFacts();
+    if (doorin::commandLineIsLocal()) {
+        doorLog("local session (LOCAL on the command line)");
+    } else if (session.connectSpeed == "LOCAL") {
+        doorLog("drop file describes a local session (port " + session.comPortText + ", speed " +
+                session.connectSpeed + "); the caller's line of the command line is used");
+    }
 
     doorin::chooseRealBackEnds();
     drawStatusLine();

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -37,11 +38,10 @@ TEST_F(StartUpTest, CommandLineWords) {
     };
     const std::vector<Case> cases = {
         {"GAME.CFG LOCAL", nullptr, 0, 0},
-        {"C:\\LOCALBBS\\GAME.CFG", nullptr, 0, 0},
         {"  game.cfg local", nullptr, 0, 0},
+        {"LoCaL", nullptr, 0, 0},
         {"GAME.CFG /5 LOCAL", nullptr, 5, 0},
         {"GAME.CFG /12 LOCAL", nullptr, 12, 0},
-        {"GAME.CFG /FD LOCAL", nullptr, 0, 1},
         {"GAME.CFG /%IRQ% LOCAL", "7", 7, 0},
         {"GAME.CFG *%IRQ% LOCAL", "4", 4, 0},
     };
@@ -64,6 +64,23 @@ TEST_F(StartUpTest, CommandLineWords) {
         EXPECT_EQ(session.minutesLeft, 999);
         EXPECT_NE(ts.screen().rowText(24).find("(LOCAL) SysOp"), std::string::npos);
         unsetenv("IRQ");
+    }
+}
+
+// "LOCAL" inside a path or another word, or beside "/FD", is no local
+// session: the configuration file is read (here it is missing, which the
+// error report says).
+TEST_F(StartUpTest, LocalOnlyAsAWordOfItsOwnAndNeverWithAHandedOverLine) {
+    for (const std::string line :
+         {"/usr/local/bbs/NODE1.CFG /FD", "C:\\LOCALBBS\\GAME.CFG", "GAME.CFG LOCALS",
+          "GAME.CFG /LOCAL", "GAME.CFG /FD LOCAL", "GAME.CFG local /fd"}) {
+        resetProgramState();
+        session.doorName = "Gorvant";
+        door.commandLine = line;
+        EXPECT_NE(runToEnd([] { doorStartUp(); }), -1) << line;
+        EXPECT_NE(session.fullName, "SysOp") << line;
+        EXPECT_NE(logText().find("  in Line 0  ON "), std::string::npos) << line;
+        std::remove("TULVEX.ERR");
     }
 }
 
@@ -152,6 +169,38 @@ TEST_F(StartUpTest, FossilModeWithoutAUsableLineSaysSoAndExits) {
     EXPECT_EQ(runToEnd([] { doorStartUp(); }), 0);
     EXPECT_EQ(door.useFossil, 1);
     EXPECT_NE(ts.screen().rowText(10).find("Fossil driver not initialized!"), std::string::npos);
+}
+
+// A drop file that describes the session as local (DOOR.SYS port COM0:)
+// while the command line hands over the caller's line: the line is opened and
+// used, the drop file's own facts stay as read and go back unchanged, and the
+// door's log says which way it went.
+TEST_F(StartUpTest, DropFileSayingLocalKeepsTheCommandLinesLine) {
+    std::ofstream("door.cfg", std::ios::binary) << "DOOR.SYS\r\nTest BBS\r\nJoe\r\nSmith\r\n";
+    {
+        std::ofstream file("DOOR.SYS", std::ios::binary);
+        for (const char* l :
+             {"COM0:", "LOCAL", "8", "1", "LOCAL", "Y", "N", "N", "N", "Ann Caller"})
+            file << l << "\r\n";
+    }
+    door.commandLine = "door.cfg /FD";
+    doorStartUp();
+    EXPECT_EQ(session.localMode, 0);
+    EXPECT_TRUE(ts.line.opened);
+    EXPECT_EQ(door.fossilStatus, 6484);
+    EXPECT_EQ(session.comPort, 0);
+    EXPECT_EQ(session.connectSpeed, "LOCAL");
+    colourPrint("to the caller", 7, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_NE(ts.line.sent.find("to the caller"), std::string::npos);
+    std::string log;
+    files::readAll(kDoorLogName, log);
+    EXPECT_NE(log.find("drop file describes a local session (port COM0:, speed LOCAL)"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(runToEnd([] { doorExit("N"); }), 0);
+    std::string drop;
+    files::readAll("DOOR.SYS", drop);
+    EXPECT_EQ(drop.substr(0, 14), "COM0:\r\nLOCAL\r\n");
 }
 
 // ---- exit ---------------------------------------------------------------------------

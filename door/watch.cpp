@@ -12,10 +12,12 @@ namespace {
 
 int pendingCode = 0, pendingPosition = 0;
 bool exiting = false;
+void (*exitSettlement)() = nullptr;
 
 void resetWatchState() {
     pendingCode = pendingPosition = 0;
     exiting = false;
+    exitSettlement = nullptr;
 }
 const bool registered = (registerStateReset(&resetWatchState), true);
 
@@ -144,11 +146,20 @@ void pausePrompt() {
     }
 }
 
+void setExitSettlement(void (*settle)()) {
+    exitSettlement = settle;
+}
+
 void doorExit(std::string exitMode) {
     // Once the exit runs, a hang-up only means the rest is not seen.
     disarmCarrierWatch();
     const bool firstExit = !exiting;
     exiting = true;
+    if (exitSettlement != nullptr) {
+        void (*settle)() = exitSettlement;
+        exitSettlement = nullptr;
+        settle();
+    }
 
     if (doorin::commandLineIsLocal()) {
         platform.screen.write("\r\n");
@@ -169,7 +180,12 @@ void doorExit(std::string exitMode) {
         const std::string line = exitErrorLogLine(pendingCode, pendingPosition);
         pendingCode = 0;
         const int code = appendErrorLog(line);
-        if (code != 0) reportError(code, kPosErrorLog);
+        if (code != 0) {
+            // The pending failure is not lost with the error log: the door's
+            // log, or else the system log, keeps it.
+            if (doorLog(line) != 0) tellSystemOfUnloggedFailure(line, code);
+            reportError(code, kPosErrorLog);
+        }
     }
     if (session.localMode == 0) serialClose();
     refreshLocalView();

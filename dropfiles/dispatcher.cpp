@@ -1,6 +1,9 @@
 // The drop-file dispatcher: the reader chosen from the end of the configured
 // path, the finishing of the record, the writer at exit, and the file access
 // the readers and writers share.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "display/display.h"
@@ -71,6 +74,12 @@ std::string readFileOrReport(const std::string& configuredPath, int location) {
 std::string readTextDropFile(int location) {
     std::string path = localPath(session.dropFilePath);
     if (!files::exists(path)) {
+        // There, but no regular file (a FIFO, a device): no missing file to
+        // wait for, a failure to report at once.
+        int code = 0;
+        const int fd = files::openRegular(path, O_RDONLY, code);
+        if (fd >= 0) ::close(fd);
+        if (code == files::kAccessError) reportError(code, location);
         ScreenModel& screen = platform.screen;
         screen.setAttribute(7);
         screen.clearTextArea();

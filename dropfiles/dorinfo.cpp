@@ -56,7 +56,7 @@ std::string formatDorinfo() {
         trim(s.dropBbsName),
         s.dropSysopFirstName,
         s.dropSysopLastName,
-        s.localMode == 1 ? "COM0" : s.comPortText,
+        s.connectSpeed == "LOCAL" ? "COM0" : s.comPortText,  // the file's own local mark
         s.dorinfoBaudText,
         s.recordLockingText,
         s.firstName,

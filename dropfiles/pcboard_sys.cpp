@@ -185,8 +185,9 @@ void readPcboardDat(int format) {
 void readPcboardUserFile(int location, int format) {
     std::string path = localPath(session.usersFilePath);
     if (session.userRecordNumber < 1) reportError(kBadRecord, location);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) reportError(files::codeFromErrno(errno), location);
+    int code = 0;
+    int fd = files::openRegular(path, O_RDONLY, code);
+    if (fd < 0) reportError(code, location);
     std::string record(kUserRecordSize, '\0');
     off_t offset = static_cast<off_t>(session.userRecordNumber - 1) * static_cast<off_t>(kUserRecordSize);
     ssize_t got = ::pread(fd, record.data(), record.size(), offset);
@@ -205,8 +206,9 @@ void writePcboardUserFile(int location) {
     checkParse(formatPcboardUserRecord(record), location);
     std::string path = localPath(session.usersFilePath);
     if (session.userRecordNumber < 1) reportError(kBadRecord, location);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) reportError(files::codeFromErrno(errno), location);
+    int code = 0;
+    int fd = files::openRegular(path, O_WRONLY, code);
+    if (fd < 0) reportError(code, location);
     off_t offset = static_cast<off_t>(session.userRecordNumber - 1) * static_cast<off_t>(kUserRecordSize);
     ssize_t put = ::pwrite(fd, record.data(), record.size(), offset);
     int err = errno;

@@ -111,7 +111,7 @@ void playGame() {
 
     clearScreen(0);
     show("Welcome to Gorvant Trivia", 13, 0, 5, 22);
-    show(session.fullName, 14, 0, 7, 29);
+    show(callerName(), 14, 0, 7, 29);
     show("The Last BBS Bowl was Won by...", 10, 0, 10, 22);
     show(game.lastWinner, 11, 0, 12, 29);
     pausePrompt();
@@ -136,6 +136,7 @@ void playGame() {
     }
     clearScreen(0);
     showScreenFile("Foot.ans", 0, 1);
+    setExitSettlement(&settleLeftGame);
     playCycle();
 }
 

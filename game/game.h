@@ -11,8 +11,10 @@
 
 #include "dropfiles/session.h"
 
+// The version comes from the build (the project version in CMakeLists.txt),
+// which the title picture shows too: there is no second copy to fall behind.
 #ifndef GORVANT_VERSION_TEXT
-#define GORVANT_VERSION_TEXT "1.5"
+#error "GORVANT_VERSION_TEXT is set by the build from the project version"
 #endif
 
 // The game state: one program-wide record.
@@ -29,8 +31,16 @@ struct GameState {
     i32 money = 0;
     std::string lastPlayDate;
     std::string newPlayer;
-    std::array<std::string, 101> questionText, answerText;
+    // The question bank, indices 1..questionCount() (index 0 stays empty).
+    std::vector<std::string> questionText, answerText;
     std::array<std::string, 22> playText;
+    // How far this game has come, for the settlement of a game the caller
+    // leaves without a save path (hang-up, time-out, the sysop's exit key).
+    bool firstQuestionAsked = false;  // the game counts as the day's game
+    i16 questionsAnswered = 0;        // T/F verdicts given
+    bool earningsAdded = false;       // `money` already holds this game's earnings
+    bool bestScoreRecorded = false;   // the top ten has this game's money
+    bool resultsCommitted = false;    // ledger (or new season) and rotation saved
 };
 extern GameState game;
 
@@ -74,6 +84,15 @@ std::vector<std::string> readDataFile(const std::string& name);
 
 // ---- Question bank ----------------------------------------------------------------------
 enum class Verdict { right, wrong, quit };
+// The bank must hold at least this many questions: one game's worth.
+inline constexpr int kMinimumQuestions = 16;
+// The rotation counter is a 16-bit number.
+inline constexpr int kMaximumQuestions = 32767;
+// Questions in the loaded bank.
+int questionCount();
+// Fills the bank from Triv1.dat, whatever its size from 16 questions up; a
+// bank that is too short, has a question without an answer, or an answer
+// other than T or F is logged and reported, and the program ends.
 void loadQuestionBank();
 Verdict askQuestion();
 void loadQuestionIndex();
@@ -93,11 +112,19 @@ void checkQuarter();
 void scoreTouchdown();
 
 // ---- Ledger and BBS Bowl ---------------------------------------------------------------
-// A caller's name as stored in the game's files: a double quote (which the
-// data form cannot hold) becomes a single quote, control bytes are dropped.
+// A caller's name as stored in the game's files: the one name filter
+// (filterName), and a double quote (which the data form cannot hold) becomes
+// a single quote.
 std::string storedName(const std::string& name);
 void loadStanding();
 void loadWinner();
+// Adds a finished game's earnings to `money` (once per game).
+void addEarnings();
+// Run by the exit when the game is left without one of its save paths: from
+// the first question on, the game counts as the day's game (the ledger gets
+// today's date and the rotation moves past the questions asked); a game whose
+// sixteenth question was answered is settled in full. Nothing is shown.
+void settleLeftGame();
 [[noreturn]] void settleGame();
 [[noreturn]] void saveStandings();
 [[noreturn]] void winBowl();

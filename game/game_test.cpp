@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "platform/program_end.h"
+#include "platform/text.h"
 #include "tests/support/test_session.h"
 
 namespace {
@@ -48,8 +50,28 @@ TEST(GameDataValues, WhatTheGameWritesReadsBackIdentically) {
 
 TEST(GameNames, StoredNameCanBeWrittenAndFoundAgain) {
     EXPECT_EQ(storedName("JOHN \"JD\" DOE"), "JOHN 'JD' DOE");
-    EXPECT_EQ(storedName(std::string("BAD\x1b[5m\x7f\x01 GUY")), "BAD[5m GUY");
+    EXPECT_EQ(storedName(std::string("BAD\x1b[5m\x7f\x01\x9b GUY")), "BAD[5m GUY");
     EXPECT_EQ(storedName("mary o'hara"), "mary o'hara");
+}
+
+// A name that the filter empties gets a stand-in of its own: the same for the
+// same caller, different for callers whose raw names or records differ.
+TEST(GameNames, StandInKeepsCallersApart) {
+    EXPECT_EQ(callerNameFrom("Pat\x9b O'Hara\x1b", 0), "Pat O'Hara");
+    const std::string a = callerNameFrom("\x1b\x1b", 0);
+    EXPECT_EQ(a.substr(0, 7), "Caller ");
+    EXPECT_EQ(a.size(), 15u);
+    EXPECT_EQ(a.find_first_not_of("0123456789ABCDEF", 7), std::string::npos) << a;
+    EXPECT_EQ(callerNameFrom("\x1b\x1b", 0), a);
+    const std::string others[] = {callerNameFrom("\x1b", 0),     callerNameFrom("\x01\x02", 0),
+                                  callerNameFrom("\x1b\x1b", 7), callerNameFrom("", 7),
+                                  callerNameFrom("", 8),         callerNameFrom(" \x9b ", 0)};
+    std::set<std::string> all{a};
+    for (const std::string& o : others) {
+        EXPECT_EQ(o.substr(0, 7), "Caller ") << o;
+        all.insert(o);
+    }
+    EXPECT_EQ(all.size(), 7u);
 }
 
 namespace {
@@ -128,4 +150,12 @@ TEST_F(StandingTest, MissingEmptyOrCutOffLedgerIsAFailure) {
         std::getline(log, line);
         EXPECT_NE(line.find(c.logged), std::string::npos) << line;
     }
+}
+
+TEST(ShippedScreens, TheTitleShowsTheVersionOfThisBuild) {
+    // The title picture is drawn by data/tools/make_art.py from the same
+    // project version; after a version change it must be drawn again.
+    const std::string title = readFile(std::string(GORVANT_SOURCE_DIR) + "/data/Gorvant.ans");
+    ASSERT_FALSE(title.empty());
+    EXPECT_NE(title.find("Version " GORVANT_VERSION_TEXT), std::string::npos);
 }

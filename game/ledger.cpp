@@ -16,6 +16,7 @@
 #include "league/league.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace {
 constexpr const char* kSentinelName = "dummy record";
@@ -57,12 +58,9 @@ void removeIfPresent(const std::string& name) {
 }  // namespace
 
 std::string storedName(const std::string& name) {
-    std::string stored;
-    for (char c : name) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127) continue;
-        stored += c == '"' ? '\'' : c;
-    }
+    std::string stored = filterName(name);
+    for (char& c : stored)
+        if (c == '"') c = '\'';
     return stored;
 }
 
@@ -70,7 +68,7 @@ void loadStanding() {
     std::vector<LedgerRecord> records = readLedger();
     const bool sentinelLast = isSentinel(records.back());
     const std::size_t players = sentinelLast ? records.size() - 1 : records.size();
-    const std::string key = storedName(session.fullName);
+    const std::string key = storedName(callerName());
     for (std::size_t k = 0; k < players; ++k) {
         if (records[k].name == key) {
             game.money = records[k].money;
@@ -88,10 +86,11 @@ void loadStanding() {
 void loadWinner() {
     std::vector<std::string> values = readDataFile("winner.dat");
     if (values.empty()) reportError(files::kPastEnd, 0);
-    game.lastWinner = values[0];
+    game.lastWinner = filterName(values[0]);  // shown on the welcome screen
 }
 
-void settleGame() {
+void addEarnings() {
+    if (game.earningsAdded) return;
     long long money = game.money;
     if (game.puterScore < game.callerScore)
         money += static_cast<long long>(game.callerScore - game.puterScore) * 10;
@@ -99,16 +98,46 @@ void settleGame() {
         money += 10;
     if (money > INT32_MAX) money = INT32_MAX;
     game.money = static_cast<i32>(money);
+    game.earningsAdded = true;
+}
+
+namespace {
+void commitStandings();
+void commitNextNew();
+void commitBowlWin();
+}  // namespace
+
+void settleLeftGame() {
+    if (!game.firstQuestionAsked || game.resultsCommitted) return;
+    if (game.questionsAnswered >= 16) addEarnings();
+    if (game.earningsAdded && game.money >= 1000) {
+        game.lastWinner = callerName();
+        if (!game.bestScoreRecorded) {
+            recordBestScore(game.money);
+            game.bestScoreRecorded = true;
+        }
+        commitBowlWin();
+        return;
+    }
+    commitStandings();
+    commitNextNew();
+}
+
+void settleGame() {
+    addEarnings();
     if (game.money >= 1000) {
-        game.lastWinner = session.fullName;
+        game.lastWinner = callerName();
         winBowl();
     }
     saveStandings();
 }
 
-void saveStandings() {
+namespace {
+// The ledger with this caller's money and today's date, the rotation counter
+// and the top ten, in one turn of the directory lock.
+void commitStandings() {
     const std::string today = clockDateText();
-    const std::string key = storedName(session.fullName);
+    const std::string key = storedName(callerName());
     {
         files::DirLock lock;
         holdLock(lock);
@@ -135,23 +164,43 @@ void saveStandings() {
         recordBestScoreLocked(game.money);
         leagueAfterGame(false);
     }
+    game.bestScoreRecorded = true;
+    game.resultsCommitted = true;
+}
+}  // namespace
+
+void saveStandings() {
+    commitStandings();
     offerTopTen("Y");
     clearScreen(0);
-    {
-        files::DirLock lock;
-        holdLock(lock);
-        replaceFileOrReport("Nextnew.dat", numberLine(0));
-    }
+    commitNextNew();
     session.ansiGraphics = 0;
     doorExit("Y");
 }
+
+namespace {
+void commitNextNew() {
+    files::DirLock lock;
+    holdLock(lock);
+    replaceFileOrReport("Nextnew.dat", numberLine(0));
+}
+}  // namespace
 
 void winBowl() {
     clearScreen(0);
     showScreenFile("Winbowl.ans", 1, 1);
     clearScreen(0);
     recordBestScore(game.money);
+    game.bestScoreRecorded = true;
     offerTopTen("Y");
+    commitBowlWin();
+    session.ansiGraphics = 0;
+    doorExit("Y");
+}
+
+namespace {
+// The new season of a bowl win, the winner and the rotation counter.
+void commitBowlWin() {
     {
         files::DirLock lock;
         holdLock(lock);
@@ -169,6 +218,6 @@ void winBowl() {
         replaceFileOrReport("Nextques.dat", numberLine(game.questionIndex));
         leagueAfterGame(true);
     }
-    session.ansiGraphics = 0;
-    doorExit("Y");
+    game.resultsCommitted = true;
 }
+}  // namespace

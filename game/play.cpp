@@ -45,29 +45,58 @@ void showNamesAndScores() {
 
 // ---- Question bank ---------------------------------------------------------------------
 
+int questionCount() {
+    return game.questionText.empty() ? 0 : static_cast<int>(game.questionText.size()) - 1;
+}
+
 void loadQuestionBank() {
     std::vector<std::string> values = readDataFile("Triv1.dat");
-    if (values.size() < 200) reportError(62, 0);
-    for (int i = 1; i <= 100; ++i) {
-        game.questionText[static_cast<std::size_t>(i)] = values[static_cast<std::size_t>(2 * i - 2)];
-        game.answerText[static_cast<std::size_t>(i)] = values[static_cast<std::size_t>(2 * i - 1)];
+    const std::size_t count = values.size() / 2;
+    if (values.size() % 2 != 0) {
+        doorLog("Triv1.dat: question " + std::to_string(count + 1) + " has no answer");
+        reportError(62, 0);
+    }
+    if (count < static_cast<std::size_t>(kMinimumQuestions)) {
+        doorLog("Triv1.dat: " + std::to_string(count) + " questions, at least " +
+                std::to_string(kMinimumQuestions) + " needed");
+        reportError(62, 0);
+    }
+    if (count > static_cast<std::size_t>(kMaximumQuestions)) {
+        doorLog("Triv1.dat: " + std::to_string(count) + " questions, at most " +
+                std::to_string(kMaximumQuestions) + " can be used");
+        reportError(6, 0);
+    }
+    game.questionText.assign(count + 1, std::string());
+    game.answerText.assign(count + 1, std::string());
+    for (std::size_t i = 1; i <= count; ++i) {
+        const std::string answer = upperText(values[2 * i - 1]);
+        if (answer != "T" && answer != "F") {
+            doorLog("Triv1.dat: question " + std::to_string(i) + " has the answer \"" +
+                    values[2 * i - 1] + "\", T or F expected");
+            reportError(13, 0);
+        }
+        game.questionText[i] = values[2 * i - 2];
+        game.answerText[i] = answer;
     }
 }
 
 void loadQuestionIndex() {
     std::vector<std::string> values = readDataFile("Nextques.dat");
     if (values.empty()) reportError(62, 0);
-    // The rotation is defined for 0..100; anything outside starts it again
-    // at question 1 (a value above 100 would wrap to 1 anyway).
+    // The index of the last question asked, 0 before the first. Anything
+    // outside the bank starts the rotation again at question 1 (a value past
+    // the last question would wrap to 1 anyway).
     i32 index = numberValue(values[0]);
     if (index < 0) index = 0;
-    if (index > 100) index = 100;
+    if (index > questionCount()) index = static_cast<i32>(questionCount());
     game.questionIndex = static_cast<i16>(index);
 }
 
 Verdict askQuestion() {
     game.questionIndex = static_cast<i16>(game.questionIndex + 1);
-    if (game.questionIndex > 100 || game.questionIndex < 1) game.questionIndex = 1;
+    if (game.questionIndex > questionCount() || game.questionIndex < 1) game.questionIndex = 1;
+    // From here on the game is the day's game, whatever becomes of it.
+    game.firstQuestionAsked = true;
     const auto index = static_cast<std::size_t>(game.questionIndex);
     show(game.questionText[index], 13, 0, 18, 6);
     for (;;) {
@@ -75,7 +104,8 @@ Verdict askQuestion() {
         std::string key = upperText(door.inputText);
         if (key == "Q") return Verdict::quit;
         if (key == "T" || key == "F") {
-            bool right = key == upperText(game.answerText[index]);
+            bool right = key == game.answerText[index];
+            game.questionsAnswered = static_cast<i16>(game.questionsAnswered + 1);
             show(right ? "Right" : "Wrong", 12, 0, 20, 55);
             return right ? Verdict::right : Verdict::wrong;
         }

@@ -44,6 +44,9 @@ struct WholeGame : ::testing::Test {
     std::function<void()> atFirstQuestion;
     std::function<void()> atPause;      // runs at every pause prompt
     std::vector<int> pausesAtQuestion;  // pause prompts met before each answer prompt
+    int hangUpAtQuestion = 0;           // the caller drops the line when this question is put,
+    int hangUpAtPause = 0;              // ... at this pause prompt
+    bool hangUpAtGameOver = false;      // ... or at the pause after "Game Over"
 
     void SetUp() override {
         std::string triv;
@@ -107,12 +110,22 @@ struct WholeGame : ::testing::Test {
         std::string key;
         switch (kind) {
             case 0:
+                if ((hangUpAtGameOver && fresh.find("Game Over") != std::string::npos) ||
+                    hangUpAtPause == pausePrompts + 1) {
+                    s.line.carrier = false;
+                    return true;
+                }
                 if (atPause) atPause();
                 ++pausePrompts;
                 key = "\r";
                 break;
             case 1: {
                 if (snapshots.empty() && atFirstQuestion) atFirstQuestion();
+                if (hangUpAtQuestion != 0 &&
+                    static_cast<int>(snapshots.size()) + 1 == hangUpAtQuestion) {
+                    s.line.carrier = false;
+                    return true;
+                }
                 pausesAtQuestion.push_back(pausePrompts);
                 char step = planAt < plan.size() ? plan[planAt++] : 'R';
                 const std::string& answer = game.answerText[static_cast<std::size_t>(game.questionIndex)];
@@ -167,6 +180,19 @@ struct WholeGame : ::testing::Test {
     }
 
     std::string ledger() { return readFile("money.dat"); }
+
+    // A fresh program and fixture in the same directory, for another game.
+    void restart() {
+        resetProgramState();
+        SetUp();
+        seen = 0;
+        planAt = 0;
+        snapshots.clear();
+        s.line.sent.clear();
+        s.line.carrier = true;
+        topTenOffers = 0;
+        pausePrompts = 0;
+    }
 };
 
 std::string record(const std::string& name, int money, const std::string& date) {
@@ -295,7 +321,7 @@ TEST_F(WholeGame, EachStepOfAPlayEndsWithAPauseAndTheYardLineCountsFromTheNearer
 }
 
 TEST_F(WholeGame, AnswerKeysAreJudgedAgainstTheStoredAnswerAndOtherKeysAskAgain) {
-    std::string triv = "\"Question 1, true or not?\",True\r\n";  // never equals a key
+    std::string triv = "\"Question 1, true or not?\",F\r\n";
     for (int i = 2; i <= 100; ++i) triv += "\"Question " + std::to_string(i) + "\"," + (i % 2 ? "T" : "f") + "\r\n";
     writeFile("Triv1.dat", triv);
     plan = "x1 \rtfq";  // four keys that ask again, then lower-case t, f and q
@@ -308,7 +334,7 @@ TEST_F(WholeGame, AnswerKeysAreJudgedAgainstTheStoredAnswerAndOtherKeysAskAgain)
     };
     EXPECT_EQ(count("Answer T/F/Q ?"), 7);
     EXPECT_EQ(count("Question 1, true or not?"), 1);  // not shown again on a re-prompt
-    EXPECT_EQ(count("Wrong"), 1);                     // "t" against "True"
+    EXPECT_EQ(count("Wrong"), 1);                     // "t" against "F"
     EXPECT_EQ(count("Right"), 1);                     // "f" against "f", Puter's ball won back
     EXPECT_EQ(game.possession, 1);
     EXPECT_EQ(readFile("Nextques.dat"), "3\r\n");  // re-prompts do not move the rotation
@@ -530,6 +556,130 @@ TEST_F(WholeGame, MissingDataFileIsReportedAndNothingSaved) {
     EXPECT_EQ(ledger(), kSentinel);
 }
 
+namespace {
+// A bank of n questions, "Question i" answered T when i is odd.
+std::string bankOf(int n) {
+    std::string bank;
+    for (int i = 1; i <= n; ++i)
+        bank +=
+            "\"Question " + std::to_string(i) + ", true or not?\"," + (i % 2 ? "T" : "F") + "\r\n";
+    return bank;
+}
+}  // namespace
+
+TEST_F(WholeGame, RotationRunsOverABankOfAnySizeAndWrapsAtItsEnd) {
+    struct Case {
+        int size, stored;
+        int firstAsked, lastAsked;  // of the sixteen
+    } cases[] = {
+        {16, 0, 1, 16},
+        {16, 16, 1, 16},
+        {16, 5, 6, 5},
+        {17, 10, 11, 9},
+        {400, 390, 391, 6},
+        {400, 150, 151, 166},
+        {400, 400, 1, 16},
+        // a counter past the end of a smaller bank starts it again
+        {100, 250, 1, 16},
+    };
+    for (const Case& c : cases) {
+        restart();
+        writeFile("Triv1.dat", bankOf(c.size));
+        writeFile("Nextques.dat", std::to_string(c.stored) + "\r\n");
+        plan = std::string(16, 'W');
+        EXPECT_EQ(play(), 0) << c.size << " from " << c.stored;
+        ASSERT_EQ(snapshots.size(), 16u) << c.size << " from " << c.stored;
+        int expected = c.firstAsked;
+        for (const Snapshot& shot : snapshots) {
+            EXPECT_EQ(shot.question, expected) << c.size << " from " << c.stored;
+            expected = expected % c.size + 1;
+        }
+        EXPECT_EQ(snapshots.back().question, c.lastAsked);
+        EXPECT_EQ(readFile("Nextques.dat"), std::to_string(c.lastAsked) + "\r\n");
+    }
+}
+
+TEST_F(WholeGame, ABankTooShortOrMalformedIsAClearErrorAtStart) {
+    struct Case {
+        std::string bank;
+        const char* code;
+        const char* logged;
+    } cases[] = {
+        {bankOf(15), " 62 ", "Triv1.dat: 15 questions, at least 16 needed"},
+        {"", " 62 ", "Triv1.dat: 0 questions, at least 16 needed"},
+        {bankOf(20) + "\"A question without its answer\"\r\n", " 62 ",
+         "Triv1.dat: question 21 has no answer"},
+        {bankOf(3) + "\"Fourth\",True\r\n" + bankOf(16), " 13 ",
+         "Triv1.dat: question 4 has the answer \"True\", T or F expected"},
+        {bankOf(16) + "\"Seventeenth\",\"TF\"\r\n", " 13 ",
+         "Triv1.dat: question 17 has the answer \"TF\""},
+    };
+    for (const Case& c : cases) {
+        restart();
+        std::filesystem::remove("TULVEX.ERR");
+        std::filesystem::remove("gorvant.log");
+        writeFile("Triv1.dat", c.bank);
+        EXPECT_NE(play(), 0) << c.logged;
+        EXPECT_NE(readFile("TULVEX.ERR").find(c.code), std::string::npos) << c.logged;
+        EXPECT_NE(readFile("gorvant.log").find(c.logged), std::string::npos)
+            << readFile("gorvant.log");
+        // Before the title, and nothing saved.
+        EXPECT_EQ(s.line.sent.find("TITLE PICTURE"), std::string::npos) << c.logged;
+        EXPECT_EQ(ledger(), kSentinel);
+        EXPECT_EQ(readFile("Nextques.dat"), "0\r\n");
+    }
+}
+
+TEST_F(WholeGame, AGameLeftByHangingUpCountsAsTheDaysGameFromItsFirstQuestion) {
+    writeFile("money.dat", record("JOHN DOE", 300, "12-01-2026") + kSentinel);
+    writeFile("Nextques.dat", "98\r\n");
+    plan = "RRRR";
+    hangUpAtQuestion = 5;  // questions 99, 100, 1 and 2 answered, 3 on the screen
+    EXPECT_EQ(play(), 0);
+    EXPECT_NE(s.line.sent.find("Question 3, true or not?"), std::string::npos);
+    EXPECT_EQ(ledger(), record("JOHN DOE", 300, kToday) + kSentinel);
+    EXPECT_EQ(readFile("Nextques.dat"), "3\r\n");
+    EXPECT_EQ(readFile("Nextnew.dat"), "0\r\n");
+    EXPECT_EQ(topTenOffers, 0);
+
+    // Gone before the first question: nothing of the game is kept.
+    restart();
+    hangUpAtQuestion = 0;
+    hangUpAtPause = 1;
+    const std::string ledgerBefore = record("JOHN DOE", 300, "12-01-2026") + kSentinel;
+    writeFile("money.dat", ledgerBefore);
+    writeFile("Nextques.dat", "98\r\n");
+    EXPECT_EQ(play(), 0);
+    EXPECT_EQ(s.line.sent.find("Answer T/F/Q ?"), std::string::npos);
+    EXPECT_EQ(ledger(), ledgerBefore);
+    EXPECT_EQ(readFile("Nextques.dat"), "98\r\n");
+}
+
+TEST_F(WholeGame, HangingUpAtTheGameOverPauseStillSettlesTheGame) {
+    // 21 to 7 earns 140: from 300 a standing, from 860 the bowl.
+    writeFile("money.dat", record("JOHN DOE", 300, "12-01-2026") + kSentinel);
+    randoms = callerFirstLongGains();
+    plan =
+        "RRRRRWW"
+        "RWRWRWRWR";
+    hangUpAtGameOver = true;
+    EXPECT_EQ(play(), 0);
+    EXPECT_EQ(ledger(), record("JOHN DOE", 440, kToday) + kSentinel);
+    EXPECT_EQ(readFile("Nextques.dat"), "16\r\n");
+    EXPECT_NE(readFile("Gorvant.BUL").find(" 440 ,"), std::string::npos);
+    EXPECT_EQ(topTenOffers, 0);
+
+    restart();
+    writeFile("money.dat", record("JOHN DOE", 860, "12-01-2026") + kSentinel);
+    writeFile("money1.dat", record("HOUSE", 1, "01-01-2026") + kSentinel);
+    randoms = callerFirstLongGains();
+    EXPECT_EQ(play(), 0);
+    EXPECT_EQ(s.line.sent.find("BOWL PICTURE"), std::string::npos);
+    EXPECT_EQ(ledger(), readFile("money1.dat"));
+    EXPECT_EQ(readFile("winner.dat"), "\"JOHN DOE\"\r\n");
+    EXPECT_EQ(readFile("Nextques.dat"), "16\r\n");
+}
+
 // A board in a league: every saved game leaves its newest results packet in
 // the mailer's outbound; a bowl win sends the new season's ledger.
 struct LeagueGame : WholeGame {
@@ -568,4 +718,15 @@ TEST_F(LeagueGame, ABowlWinSendsTheNewSeason) {
     const std::string packet = queued();
     EXPECT_NE(packet.find("season 2\r\nsequence 1\r\n"), std::string::npos) << packet;
     EXPECT_NE(packet.find("player \"HOUSE\",1,\"01-01-2026\"\r\nend\r\n"), std::string::npos) << packet;
+}
+
+TEST_F(LeagueGame, AGameLeftAtTheGameOverPauseIsQueuedLikeAnother) {
+    writeFile("money.dat", record("ANN", 50, "12-01-2026") + kSentinel);
+    hangUpAtGameOver = true;
+    EXPECT_EQ(play(), 0);
+    EXPECT_EQ(topTenOffers, 0);
+    const std::string packet = queued();
+    EXPECT_NE(packet.find("player \"JOHN DOE\"," + std::to_string(game.money) + ",\"" + kToday),
+              std::string::npos)
+        << packet;
 }

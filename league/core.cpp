@@ -331,13 +331,10 @@ std::string boardNameFor(const Config& config, const Address& board) {
 // ---- Packets ----------------------------------------------------------------------------
 
 std::string safeName(const std::string& name) {
-    std::string out;
-    for (char c : name) {
-        auto b = static_cast<unsigned char>(c);
-        if (b < 32 || b == 127 || b == 155) continue;
-        out += c == '"' ? '\'' : c;
-        if (out.size() == kMaxNameBytes) break;
-    }
+    std::string out = filterName(name);  // the door's one name filter
+    if (out.size() > kMaxNameBytes) out.resize(kMaxNameBytes);
+    for (char& c : out)
+        if (c == '"') c = '\'';
     return out;
 }
 

@@ -139,11 +139,33 @@ std::string resolve(const std::string& name) {
     return result;
 }
 
+int openRegular(const std::string& path, int flags, int& code) {
+    code = 0;
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        // A FIFO opened for writing without a reader, a device without its
+        // hardware.
+        code = errno == ENXIO || errno == ENODEV || errno == EISDIR ? kAccessError
+                                                                    : codeFromErrno(errno, path);
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        code = kAccessError;
+        ::close(fd);
+        return -1;
+    }
+    const int fl = fcntl(fd, F_GETFL);
+    if (fl >= 0) (void)fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    return fd;
+}
+
 int readAll(const std::string& name, std::string& out) {
     out.clear();
     const std::string path = resolve(name);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return codeFromErrno(errno, path);
+    int code = 0;
+    const int fd = openRegular(path, O_RDONLY, code);
+    if (fd < 0) return code;
     char buf[65536];
     for (;;) {
         const ssize_t got = ::read(fd, buf, sizeof buf);
@@ -152,7 +174,7 @@ int readAll(const std::string& name, std::string& out) {
         } else if (got == 0) {
             break;
         } else if (errno != EINTR) {
-            const int code = codeFromErrno(errno);
+            code = codeFromErrno(errno);
             ::close(fd);
             out.clear();
             return code;

@@ -18,6 +18,7 @@ inline constexpr int kDiskFull = 61;
 inline constexpr int kDeviceIo = 57;
 inline constexpr int kPermission = 70;
 inline constexpr int kPathNotFound = 76;
+inline constexpr int kAccessError = 75;  // a path that is no regular file (FIFO, device, directory)
 // Maps an errno value to one of the codes above.
 int codeFromErrno(int err);
 // The same for a failure on `path`: a missing directory on the way to the
@@ -32,7 +33,16 @@ std::string posixPath(const std::string& path);
 // case. When nothing matches, the (POSIX-converted) name as given.
 std::string resolve(const std::string& name);
 
-// Reads the whole file. Returns 0 or an error code.
+// Opens a file that comes from outside the door (drop files, the BBS's data
+// and user files, configuration, screen and data files) with the given
+// access flags (O_RDONLY, O_WRONLY, ...): only a regular file is accepted.
+// The open never blocks (a FIFO or a device with nobody on the other side
+// would stall the door before it says a word) and the descriptor is checked
+// with fstat before anything is read; it is returned in blocking mode.
+// Returns the descriptor, or -1 with `code` set (75 for a FIFO, a device or
+// a directory). Every read of such a file goes through here.
+int openRegular(const std::string& path, int flags, int& code);
+// Reads the whole file (a regular file only). Returns 0 or an error code.
 int readAll(const std::string& name, std::string& out);
 // Appends bytes (creating the file). Returns 0 or an error code.
 int append(const std::string& name, const std::string& bytes);

@@ -147,3 +147,30 @@ TEST(PlatformFiles, DirLockExcludesASecondLocker) {
     files::DirLock missing("no/such/dir");
     EXPECT_EQ(missing.error(), files::kPathNotFound);
 }
+
+// A FIFO (nobody at the other end), a device or a directory where a file from
+// outside is expected: refused at once with "Path/File access error", never a
+// wait in open() or read().
+TEST(PlatformFiles, OnlyRegularFilesAreOpenedAndNothingBlocks) {
+    TempDir tmp;
+    ASSERT_EQ(mkfifo("PCBOARD.DAT", 0600), 0);
+    ASSERT_EQ(mkdir("USERS", 0700), 0);
+    for (const std::string name : {"pcboard.dat", "/dev/null", "users"}) {
+        std::string out = "old";
+        EXPECT_EQ(files::readAll(name, out), files::kAccessError) << name;
+        EXPECT_EQ(out, "") << name;
+        for (int flags : {O_RDONLY, O_WRONLY}) {
+            int code = 0;
+            EXPECT_EQ(files::openRegular(files::resolve(name), flags, code), -1) << name;
+            EXPECT_EQ(code, files::kAccessError) << name << " flags " << flags;
+        }
+    }
+    int code = 0;
+    EXPECT_EQ(files::openRegular("nosuch", O_RDONLY, code), -1);
+    EXPECT_EQ(code, files::kFileNotFound);
+    std::ofstream("plain.txt") << "x";
+    const int fd = files::openRegular("plain.txt", O_RDONLY, code);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "handed back in blocking mode";
+    close(fd);
+}

@@ -40,6 +40,7 @@ void installHangupHandlers() {
     sa.sa_flags = 0;  // no SA_RESTART: a blocked wait returns with EINTR
     sigaction(SIGHUP, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);  // an interrupt ends the door as a termination does
     sigaction(SIGPIPE, &sa, nullptr);
 }
 

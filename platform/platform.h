@@ -25,7 +25,7 @@ struct Platform {
 
 extern Platform platform;
 
-// Set by the SIGHUP/SIGTERM/SIGPIPE handlers; read by the door at its next
+// Set by the SIGHUP/SIGTERM/SIGINT/SIGPIPE handlers; read by the door at its next
 // safe point. Signals never end the process.
 extern volatile std::sig_atomic_t hangupSignalled;
 void installHangupHandlers();

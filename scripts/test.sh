@@ -9,6 +9,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGORVANT_TESTS=ON ${GO
 cmake --build "$build" -j2
 ctest --test-dir "$build" --output-on-failure -j2 --timeout 300
 /usr/bin/python3 data/tools/check_data.py
+/usr/bin/python3 data/tools/test_check_data.py
 if [ -x tests/e2e/run.sh ] && [ -z "${GORVANT_SKIP_E2E:-}" ]; then
   GORVANT_BIN="$PWD/$build/gorvant" bash tests/e2e/run.sh
 fi

@@ -5,6 +5,9 @@ sequences a DOS ANSI driver knows, places every row with ESC[row;colH, never
 writes a line end, and ends the file with the DOS end-of-file byte 26.
 """
 
+import os
+import re
+
 from dosansi import COLS, PC_TO_ANSI, cp437_char
 
 PICTURE_ROWS = 22  # row 23 is the pause prompt's; rows 24-25 the sysop's
@@ -29,6 +32,9 @@ class Canvas:
 
     def __init__(self):
         self.cells = [[None] * (COLS + 1) for _ in range(PICTURE_ROWS + 1)]
+        # cells where a pixel image put two bright colours one above the
+        # other: a cell has only one bright colour, so the lower went dim
+        self.dimmed = []
 
     def inside(self, row, col):
         return 1 <= row <= PICTURE_ROWS and 1 <= col <= COLS - 1
@@ -93,6 +99,7 @@ class Canvas:
                     self.put(r, c, LOWER, bottom, top)
                 else:  # two bright colours: the lower one goes dim
                     self.put(r, c, UPPER, top, bottom - 8)
+                    self.dimmed.append((r, c))
 
     # -- output -----------------------------------------------------------------
     def to_ans(self):
@@ -240,3 +247,14 @@ FOOTBALL_LARGE = [  # 18 x 8
     "...rrbbbbbbbbrr...",
     "......rrrrrr......",
 ]
+
+
+def build_version(source):
+    """The version in the project line of the build's CMakeLists.txt in the
+    source folder: what the door reports with --version. The title picture
+    shows it, so the two never disagree."""
+    with open(os.path.join(source, "CMakeLists.txt")) as fh:
+        m = re.search(r"^project\(\s*gorvant\s+VERSION\s+([0-9.]+)", fh.read(), re.M)
+    if not m:
+        raise ValueError("no 'project(gorvant VERSION x.y' line in CMakeLists.txt")
+    return m.group(1)

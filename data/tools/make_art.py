@@ -20,10 +20,11 @@ sys.path.insert(0, HERE)
 
 from artkit import (  # noqa: E402
     FOOTBALL_KEY, FOOTBALL_LARGE, FOOTBALL_SMALL, LEFT, LOWER, RIGHT, UPPER,
-    Canvas, blank_image, sprite, word_image, word_width,
+    Canvas, blank_image, build_version, sprite, word_image, word_width,
 )
 
 DATA = os.path.dirname(HERE)
+SOURCE = os.path.dirname(DATA)
 
 BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, GREY = range(8)
 DGREY, LBLUE, LGREEN, LCYAN, LRED, LMAGENTA, YELLOW, WHITE = range(8, 16)
@@ -43,21 +44,27 @@ PUTER_MARKERS = (63, 58, 53, 47, 41, 35, 29, 23, 17)
 YARD_LINES = tuple(c + 2 for c in CALLER_MARKERS)  # 16, 22, ... 57, 62
 YARD_NUMBERS = ("10", "20", "30", "40", "50", "40", "30", "20", "10")
 LEFT_GOAL, RIGHT_GOAL = 10, 67
-FIELD_LEFT, FIELD_RIGHT = 3, 76  # end zones 3-9 and 68-76
+FIELD_LEFT, FIELD_RIGHT = 3, 74  # end zones 3-9 and 68-74, seven columns each
+# the banner and the key line are centred over the field with its sidelines
+PICTURE_LEFT, PICTURE_RIGHT = FIELD_LEFT - 1, FIELD_RIGHT + 1
 FIELD_TOP, FIELD_BOTTOM = 5, 14
 BALL_ROW = 7
 
 
 def make_foot():
     cv = Canvas()
-    # stadium banner, rows 1-3
-    cv.fill(1, 2, 76, LOWER, BLUE, BLACK)
-    cv.fill(2, 2, 76, 0x20, WHITE, BLUE)
-    cv.fill(3, 2, 76, UPPER, BLUE, BLACK)
-    cv.spans(2, 4, [("YOU ", LCYAN), ("═══»", CYAN)], bg=BLUE)
-    cv.spans(2, 68, [("«═══", LRED), (" PUTER", LRED)], bg=BLUE)
+    # stadium banner, rows 1-3, as wide as the field; the two sides' labels
+    # keep the same margin from its ends
+    width = PICTURE_RIGHT - PICTURE_LEFT + 1
+    cv.fill(1, PICTURE_LEFT, width, LOWER, BLUE, BLACK)
+    cv.fill(2, PICTURE_LEFT, width, 0x20, WHITE, BLUE)
+    cv.fill(3, PICTURE_LEFT, width, UPPER, BLUE, BLACK)
+    margin = 2
+    cv.spans(2, PICTURE_LEFT + margin, [("YOU ", LCYAN), ("═══»", CYAN)], bg=BLUE)
+    puter = "«═══ PUTER"
+    cv.spans(2, PICTURE_RIGHT - margin - len(puter) + 1, [("«═══", LRED), (" PUTER", LRED)], bg=BLUE)
     title = "  GORVANT TRIVIA STADIUM  "
-    col = cv.centre(2, title, YELLOW, BLUE)
+    col = cv.centre(2, title, YELLOW, BLUE, left=PICTURE_LEFT, right=PICTURE_RIGHT)
     cv.text(2, col - 3, "░▒▓", CYAN, BLUE)
     cv.text(2, col + len(title), "▓▒░", CYAN, BLUE)
 
@@ -93,9 +100,9 @@ def make_foot():
 
     # end zone lettering below the scoreboard corners
     for i, ch in enumerate("GORVANT"):
-        cv.text(8 + i, 6, ch, YELLOW, GREEN)
+        cv.text(8 + i, (FIELD_LEFT + LEFT_GOAL - 1) // 2, ch, YELLOW, GREEN)
     for i, ch in enumerate("PUTER"):
-        cv.text(9 + i, 72, ch, LRED, GREEN)
+        cv.text(9 + i, (RIGHT_GOAL + 1 + FIELD_RIGHT) // 2, ch, LRED, GREEN)
 
     # the game's own corners, kept green and empty for its texts
     for row in range(FIELD_TOP, BALL_ROW + 1):
@@ -106,12 +113,14 @@ def make_foot():
         if col not in YARD_LINES and col not in (LEFT_GOAL, RIGHT_GOAL):
             cv.put(BALL_ROW, col, 0x20, WHITE, GREEN)
 
-    # a key reminder under the game's text rows
-    cv.spans(22, 22, [
+    # a key reminder under the game's text rows, centred under the field
+    keys = [
         ("T", YELLOW), (" = True", GREY), ("     ", GREY),
         ("F", YELLOW), (" = False", GREY), ("     ", GREY),
         ("Q", YELLOW), (" = Quit the game", GREY),
-    ], bg=BLACK)
+    ]
+    length = sum(len(text) for text, _ in keys)
+    cv.spans(22, PICTURE_LEFT + (PICTURE_RIGHT - PICTURE_LEFT + 1 - length) // 2, keys, bg=BLACK)
     return cv
 
 
@@ -168,7 +177,8 @@ def make_title():
         (" wins the ", WHITE), ("BBS BOWL", LMAGENTA), ("!", WHITE),
     ])
     cv.text(21, 4, "The Football Trivia Door", DGREY)
-    cv.text(21, 65, "Version 1.5", DGREY)
+    version = "Version " + build_version(SOURCE)
+    cv.text(21, 77 - len(version), version, DGREY)  # two blanks inside the frame, as on the left
     return cv
 
 
@@ -204,7 +214,7 @@ def make_hints():
              ("BBS BOWL", LMAGENTA), (" and is named", GREY)],
             [("on every caller's welcome screen. Then a new season begins.", GREY)],
             [("You may play ", GREY), ("once a day", WHITE),
-             (": a game you quit counts as today's game.", GREY)],
+             (", even if you quit or leave a game early.", GREY)],
             [("The richest players are shown on the ", GREY), ("Top Ten", WHITE),
              (" list.", GREY)],
         ]),
@@ -237,12 +247,20 @@ def trophy_image():
             return BROWN
         return YELLOW
 
+    def bowl_half(y):
+        t = (y - 2) / 12
+        return max(2, round(8 - 6 * t * t))
+
     # the cup: rim, then a bowl that narrows to the stem
     span(0, 9, lambda i, w: YELLOW)
     span(1, 9, lambda i, w: BROWN)
     for y in range(2, 15):
-        t = (y - 2) / 12
-        span(y, max(2, round(8 - 6 * t * t)), metal)
+        # The highlight's two columns are those of the upper pixel row of
+        # the text row: a cell cannot show white above yellow.
+        edge = cx - bowl_half(y - y % 2)
+        span(y, bowl_half(y),
+             lambda i, w, y=y, edge=edge: WHITE if cx - bowl_half(y) + i - edge in (2, 3)
+             else (BROWN if i >= w - 3 else YELLOW))
     # handles: a C on each side, from under the rim to the bowl's waist
     for y in range(3, 10):
         img[y][cx - 12] = YELLOW
@@ -264,7 +282,7 @@ def trophy_image():
     for y in range(23, 30):
         span(y, 8, lambda i, w: BROWN)
     for y in range(24, 29):
-        span(y, 6, lambda i, w: BLACK if 0 < i < w - 1 else YELLOW)
+        span(y, 7, lambda i, w: BLACK if 0 < i < w - 1 else YELLOW)
     span(30, 9, lambda i, w: YELLOW)
     span(31, 9, lambda i, w: BROWN)
     return img
@@ -280,9 +298,10 @@ def make_bowl():
         cv.text(row, col, rnd.choice(sparks), rnd.choice(colours))
     for row in range(4, 20):  # no sparks on the trophy
         cv.fill(row, 3, 26)
-    cv.pixels(4, 4, trophy_image())
-    cv.text(16, 12, "BBS", YELLOW, BLACK)
-    cv.text(17, 11, "BOWL", YELLOW, BLACK)
+    trophy_col = 4
+    cv.pixels(4, trophy_col, trophy_image())
+    # the plaque's inside: pixels 6 to 17 of the trophy, text row 17
+    cv.centre(17, "BBS BOWL", YELLOW, BLACK, left=trophy_col + 6, right=trophy_col + 17)
 
     right_left, right_right = 30, 79
     for word, row, colours in (("BBS", 2, [LCYAN] * 5 + [CYAN] * 5),
@@ -322,7 +341,10 @@ PICTURES = {
 
 def main():
     for name, make in PICTURES.items():
-        data = make().to_ans()
+        cv = make()
+        if cv.dimmed:
+            raise SystemExit("%s: two bright colours in one cell at %s" % (name, cv.dimmed))
+        data = cv.to_ans()
         with open(os.path.join(DATA, name), "wb") as fh:
             fh.write(data)
         print("wrote %s (%d bytes)" % (name, len(data)))

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the installation's text data files in data/:
 
-    Triv1.dat     100 true/false questions: "question","T" per line
+    Triv1.dat     the true/false questions of questions.py, "question","T" per
+                  line, in an order that no guessing pattern beats
     Plays.dat     20 play descriptions: "description" per line
     Nextques.dat  the question rotation counter, 0 for a new installation
     money.dat     the standings ledger: the sentinel record alone
@@ -16,113 +17,15 @@ Run it from anywhere: python3 data/tools/make_data.py
 """
 
 import os
+import random
+import sys
 
-DATA = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.path.dirname(HERE)
+sys.path.insert(0, HERE)
 
-# Each question fits on row 18 from column 6 (74 characters at most) and is
-# true as of 2026 in a way that does not change from season to season.
-QUESTIONS = [
-    ("A touchdown is worth six points before the try.", "T"),
-    ("The Kansas City Chiefs won the first Super Bowl.", "F"),
-    ("The field is 100 yards long from goal line to goal line.", "T"),
-    ("A team must gain fifteen yards to earn a new first down.", "F"),
-    ("Red Grange was nicknamed the Galloping Ghost.", "T"),
-    ("A field goal is worth three points.", "T"),
-    ("The crossbar of a goal post is 15 feet above the ground.", "F"),
-    ("The 1972 Miami Dolphins won every game including the Super Bowl.", "T"),
-    ("A player who makes a fair catch may then run the ball upfield.", "F"),
-    ("Each end zone is ten yards deep.", "T"),
-    ("Dick Butkus played linebacker for the Green Bay Packers.", "F"),
-    ("A safety scores two points for the defense.", "T"),
-    ("The Pro Football Hall of Fame is located in Chicago.", "F"),
-    ("Each team has eleven players on the field during a play.", "T"),
-    ("Joe Namath guaranteed a win before the Jets won Super Bowl III.", "T"),
-    ("In the NFL a kicked extra point after a touchdown is worth two points.", "F"),
-    ("A regulation football field is 160 feet wide.", "T"),
-    ("Franco Harris made the Immaculate Reception for the Pittsburgh Steelers.", "T"),
-    ("An offside foul costs the guilty team fifteen yards.", "F"),
-    ("The goal line itself is part of the end zone.", "T"),
-    ("Tom Brady won all of his Super Bowl titles with the Patriots.", "F"),
-    ("An NFL game has four quarters of fifteen minutes each.", "T"),
-    ("NFL officials wear blue and white striped shirts.", "F"),
-    ("Walter Camp is known as the Father of American Football.", "T"),
-    ("For a touchdown the whole ball must cross the goal line.", "F"),
-    ("Yard lines cross the field every five yards.", "T"),
-    ("Dwight Clark made The Catch against the Los Angeles Rams.", "F"),
-    ("A false start by the offense is a five-yard penalty.", "T"),
-    ("The first college football game was Rutgers against Princeton in 1869.", "T"),
-    ("A forward pass may be thrown from well past the line of scrimmage.", "F"),
-    ("Barry Sanders played his entire NFL career with the Detroit Lions.", "T"),
-    ("Including both end zones a regulation field is 100 yards long.", "F"),
-    ("An offense may throw only one forward pass on each play.", "T"),
-    ("The Dallas Cowboys won the 1967 Ice Bowl in Green Bay.", "F"),
-    ("NFL goal post uprights stand 18 feet 6 inches apart.", "T"),
-    ("A lateral pass may be thrown anywhere on the field.", "T"),
-    ("The Heisman Trophy is given each year to the best NFL player.", "F"),
-    ("The first Super Bowl was played in January 1967.", "T"),
-    ("A delay of game penalty costs the offense fifteen yards.", "F"),
-    ("Pylons mark the corners of each end zone.", "T"),
-    ("Joe Montana played his whole NFL career with the 49ers.", "F"),
-    ("A pitch that travels forward counts as a forward pass.", "T"),
-    ("The AFL and NFL merger took full effect in 1985.", "F"),
-    ("Emmitt Smith holds the NFL record for career rushing yards.", "T"),
-    ("A kickoff that goes out of bounds untouched is a foul on the kicking team.", "T"),
-    ("NFL goal posts stand on the goal lines at the front of the end zones.", "F"),
-    ("The official NFL ball is made of cowhide leather.", "T"),
-    ("The Cleveland Browns were named after the running back Jim Brown.", "F"),
-    ("In college football a runner is down once his knee touches the ground.", "T"),
-    ("The 2007 New England Patriots won every game including the Super Bowl.", "F"),
-    ("NFL catches need two feet in bounds while college catches need one.", "T"),
-    ("A team that kicks a field goal then receives the next kickoff.", "F"),
-    ("Peyton Manning won Super Bowls with both the Colts and the Broncos.", "T"),
-    ("The first down chain measures a distance of fifteen yards.", "F"),
-    ("After a safety the team scored upon must free kick to its opponent.", "T"),
-    ("Doug Flutie threw his famous Hail Mary pass for Notre Dame.", "F"),
-    ("The league that became the NFL was founded in 1920.", "T"),
-    ("A player who steps on the sideline is still in bounds.", "F"),
-    ("An interception is a forward pass caught by a defensive player.", "T"),
-    ("Deion Sanders never played Major League Baseball.", "F"),
-    ("Super Bowl LI was the first Super Bowl decided in overtime.", "T"),
-    ("A pick six is a touchdown scored on a kickoff return.", "F"),
-    ("The NFL referee wears a white cap while the other officials wear black.", "T"),
-    ("Dan Marino won two Super Bowls with the Miami Dolphins.", "F"),
-    ("Each NFL team gets three timeouts in each half.", "T"),
-    ("The Super Bowl Shuffle was recorded by the Dallas Cowboys.", "F"),
-    ("A drop kick is made as the ball bounces up off the ground.", "T"),
-    ("An NFL playoff game can end in a tie after one overtime period.", "F"),
-    ("The Buffalo Bills lost four Super Bowls in a row in the 1990s.", "T"),
-    ("A punt is kicked while a teammate holds the ball on the ground.", "F"),
-    ("Gale Sayers once scored six touchdowns in a single NFL game.", "T"),
-    ("NFL kickers may use a tee when trying a field goal.", "F"),
-    ("The Steel Curtain was the nickname of the Pittsburgh Steelers defense.", "T"),
-    ("The Purple People Eaters played for the Los Angeles Rams.", "F"),
-    ("A sack is a tackle of the passer behind the line of scrimmage.", "T"),
-    ("George Halas was the first president of the league that became the NFL.", "F"),
-    ("Tom Dempsey kicked a 63-yard field goal for the Saints in 1970.", "T"),
-    ("A forward pass that hits the ground before it is caught is complete.", "F"),
-    ("An NFL regular season game can still end in a tie after overtime.", "T"),
-    ("Knute Rockne was the famous head coach at the University of Michigan.", "F"),
-    ("The Vince Lombardi Trophy goes to the winner of the Super Bowl.", "T"),
-    ("Defenders may not advance a recovered fumble in the NFL.", "F"),
-    ("The Music City Miracle was a kickoff return for the Tennessee Titans.", "T"),
-    ("Reggie White was known as the Minister of Offense.", "F"),
-    ("On an onside kick the kicking team may recover the ball after 10 yards.", "T"),
-    ("The forward pass was legal from the very first college football game.", "F"),
-    ("The Rose Bowl is the oldest college bowl game still played.", "T"),
-    ("John Elway never won a Super Bowl.", "F"),
-    ("Coaches throw a red flag to challenge a ruling in the NFL.", "T"),
-    ("Brett Favre spent his entire NFL career with the Green Bay Packers.", "F"),
-    ("Walter Payton played his whole NFL career with the Chicago Bears.", "T"),
-    ("In the shotgun formation the quarterback takes the snap under center.", "F"),
-    ("David Tyree made the Helmet Catch in Super Bowl XLII.", "T"),
-    ("The Super Bowl is played at the home field of the higher seeded team.", "F"),
-    ("The 1958 NFL Championship Game was decided in sudden death overtime.", "T"),
-    ("Barry Sanders was nicknamed Sweetness.", "F"),
-    ("Twisting an opponent's face mask is a 15-yard foul in the NFL.", "T"),
-    ("A blitz sends extra receivers deep on a passing play.", "F"),
-    ("Jim Thorpe won Olympic gold medals before playing pro football.", "T"),
-    ("Super Bowl 50 was written with Arabic numerals instead of Roman ones.", "T"),
-]
+import check_data  # noqa: E402
+from questions import questions  # noqa: E402
 
 # Each description fits on row 21 from column 15 (55 characters at most).
 PLAYS = [
@@ -138,14 +41,14 @@ PLAYS = [
     "The tight end shakes off a tackle and rumbles on!",
     "Deep post route... a diving fingertip catch!",
     "Flea flicker! The whole defense bit on it!",
-    "Fullback dive... he drags three tacklers along!",
+    "Fullback trap! He rumbles into the secondary!",
     "Out route to the sideline and a spin move upfield!",
     "The quarterback scrambles and finds an open man!",
     "Stiff arm! The runner sheds the linebacker!",
     "Bubble screen and a jump cut past the safety!",
     "A crossing route splits the two safeties!",
     "Power run off tackle behind the pulling guard!",
-    "Hard count, quick snap, and a sneak up the gut!",
+    "Quarterback sneak... nobody touches him and he's gone!",
 ]
 
 # Shown on the welcome screen as the last BBS Bowl winner until the first
@@ -167,8 +70,106 @@ def write_lines(name, lines):
     print("wrote %s (%d lines)" % (name, len(lines)))
 
 
+# -- the order of the bank ---------------------------------------------------
+# The rotation asks the questions in file order, so the order is what a
+# caller could learn. It is found by a seeded random search: first a circle
+# of answers that keeps every window of sixteen mixed (check_data's rules),
+# its runs ending about as often as they go on, so neither repeating nor
+# flipping the last verdict pays; then each place is given a question of its
+# answer whose topics are far enough (check_data.topic_gap) from where they
+# were used last, and, round the circle, from where they were used first.
+SEED = 2026
+
+
+def other(answer):
+    return "F" if answer == "T" else "T"
+
+
+def answer_circle(count_t, count_f, rnd):
+    """A circle of count_t T and count_f F answers that check_data accepts,
+    or None when this attempt ran into a corner."""
+    n = count_t + count_f
+    high = check_data.WINDOW_ANSWERS[1]
+    left = {"T": count_t, "F": count_f}
+    answers = []
+    for k in range(n):
+        recent = answers[-(check_data.WINDOW - 1):]
+        options = [a for a in "TF"
+                   if left[a] > 0
+                   and answers[-check_data.MAX_RUN:] != [a] * check_data.MAX_RUN
+                   and recent.count(a) < high]
+        if not options:
+            return None
+        if len(options) == 1:
+            choice = options[0]
+        else:
+            last = answers[-1] if answers else "T"
+            # Stay on the last answer a little more often than half the time
+            # (the limit of three cuts runs short), and lean towards the
+            # answer that has more left so that the circle closes evenly.
+            stay = 0.55 + 0.5 * (left[last] - left[other(last)]) / (n - k)
+            choice = last if rnd.random() < stay else other(last)
+        answers.append(choice)
+        left[choice] -= 1
+    # the windows that wrap, the lower bound and the guessing patterns
+    return None if check_data.answer_pattern_problems(answers) else answers
+
+
+def place_questions(answers, bank, rnd):
+    """The bank's questions on the circle of answers, questions sharing a
+    topic far enough apart all round; None when this attempt ran into a
+    corner."""
+    n = len(answers)
+    gap = check_data.topic_gap
+    shared = {}
+    for q in bank:
+        for t in q.topics:
+            shared[t] = shared.get(t, 0) + 1
+    pools = {}
+    for a in "TF":
+        pool = [q for q in bank if q.answer == a]
+        rnd.shuffle(pool)
+        # questions on much-used or widely spaced topics first, while there
+        # is room for them
+        pool.sort(key=lambda q: -max(shared[t] * gap(t) for t in q.topics))
+        pools[a] = pool
+    placed = []
+    last_at, first_at = {}, {}
+    for k in range(n):
+        pool = pools[answers[k]]
+        for j, q in enumerate(pool):
+            # apart from the topic's last place, and, once round the circle,
+            # from its first
+            if all(k - last_at.get(t, k - gap(t)) >= gap(t) and
+                   (t not in first_at or n - k + first_at[t] >= gap(t)) for t in q.topics):
+                break
+        else:
+            return None
+        placed.append(pool.pop(j))
+        for t in q.topics:
+            last_at[t] = k
+            first_at.setdefault(t, k)
+    return placed
+
+
+def ordered_bank():
+    bank = questions()
+    count_t = sum(1 for q in bank if q.answer == "T")
+    rnd = random.Random(SEED)
+    for _ in range(10000):
+        answers = answer_circle(count_t, len(bank) - count_t, rnd)
+        if answers is None:
+            continue
+        placed = place_questions(answers, bank, rnd)
+        if placed is not None and not check_data.topic_problems(
+                [q.text for q in placed], {q.text: q.topics for q in placed}):
+            return placed
+    raise SystemExit("no order of the bank found; loosen nothing, add questions instead")
+
+
 def main():
-    write_lines("Triv1.dat", ["%s,%s" % (quoted(q), quoted(a)) for q, a in QUESTIONS])
+    bank = ordered_bank()
+    write_lines("Triv1.dat", ["%s,%s" % (quoted(q.text), quoted(q.answer)) for q in bank])
     write_lines("Plays.dat", [quoted(p) for p in PLAYS])
     write_lines("Nextques.dat", ["0"])
     write_lines("money.dat", [SENTINEL])

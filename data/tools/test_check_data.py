@@ -5,6 +5,7 @@ checker's verdicts on faulty files. Run: python3 data/tools/test_check_data.py
 
 import os
 import sys
+import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -104,14 +105,71 @@ class Checker(unittest.TestCase):
             ("no final CR LF", good[:-2], "does not end in CR LF"),
             ("quote inside", rebuild([b'"A "big" play","T"'] + lines[1:]), "is not"),
             ("word answer", rebuild([lines[0][:-3] + b'"True"'] + lines[1:]), "is not"),
-            ("101 records", rebuild(lines + [b'"One more question","T"']), "101 records"),
+            ("399 questions", rebuild(lines[:399]), "399 questions, at least 400"),
             ("repeat", rebuild(lines[:-1] + [lines[0]]), "repeats"),
-            ("all true", good.replace(b'"F"', b'"T"'), "answers T"),
+            ("all true", good.replace(b'"F"', b'"T"'), "every answer is T"),
+            ("a question of its own", rebuild([b'"A new question","T"'] + lines[1:]), "has no topics"),
         ]
+        # the shipped order, sorted so that the answers alternate
+        trues = [l for l in lines if l.endswith(b'"T"')]
+        falses = [l for l in lines if l.endswith(b'"F"')]
+        alternating = [l for pair in zip(falses, trues) for l in pair] + falses[len(trues):]
+        cases.append(("alternating", rebuild(alternating), "scores 16 of 16"))
         for label, data, expected in cases:
             with self.subTest(label):
                 problems = check_data.check_questions(data)
                 self.assertTrue(any(expected in p for p in problems), problems)
+
+    def test_answer_orders_that_a_pattern_beats(self):
+        shipped = [l[-2:-1].decode() for l in read("Triv1.dat").split(b"\r\n")[:-1]]
+        # a run of three T at the start, and a T made of the last F: four
+        # in a row across the wrap from the last question to the first
+        at = next(k for k in range(len(shipped))
+                  if shipped[k:k + 3] == ["T"] * 3 and shipped[k - 1] == "F")
+        wrapped = shipped[at:] + shipped[:at]
+        wrapped[-1] = "T"
+        cases = [
+            ("run of four across the end", "".join(wrapped), "T more than 3 times in a row, up to question "),
+            ("run of four", "TTTTFFFTFTFFTFTF" * 2, "T more than 3 times in a row, up to question 4"),
+            ("twelve of one answer", "TTTFTTTFTTTFTTTF" * 2, "hold 12 T and 4 F"),
+            ("alternating", "TF" * 16, "flip the last verdict scores 16 of 16"),
+            ("ten T in every window", "TTFTTFTFTTFTTFTF" * 2, "always T averages 10.00"),
+            ("fewer than a game", "TF" * 7, "14 questions"),
+        ]
+        for label, answers, expected in cases:
+            with self.subTest(label):
+                problems = check_data.answer_pattern_problems(list(answers))
+                self.assertTrue(any(expected in p for p in problems), problems)
+                if label == "run of four across the end":  # found where the circle closes
+                    self.assertIn(problems[0][-2:], (" 1", " 2", " 3"), problems)
+        self.assertEqual(check_data.answer_pattern_problems(shipped), [])
+
+    def test_questions_on_one_topic_stand_sixteen_apart_round_the_circle(self):
+        texts = ["q%d" % k for k in range(1, 41)]
+
+        def topics(*numbers):
+            return {t: (("shared",) if int(t[1:]) in numbers else (t,)) for t in texts}
+
+        cases = [
+            ((1, 17), None),
+            ((1, 16), "questions 1 and 16 share the topic shared (15 apart, at least 16)"),
+            ((1, 26), "questions 26 and 1 share the topic shared (15 apart, at least 16)"),  # round the end
+            ((2, 26), None),
+        ]
+        for numbers, expected in cases:
+            with self.subTest(numbers):
+                problems = check_data.topic_problems(texts, topics(*numbers))
+                if expected is None:
+                    self.assertEqual(problems, [])
+                else:
+                    self.assertIn(expected, problems)
+
+        # a topic with a wider gap of its own
+        ties = {t: (("nfl-ties",) if t in ("q1", "q21") else (t,)) for t in texts}
+        wide = check_data.topic_gap("nfl-ties")
+        self.assertGreater(wide, 20)
+        self.assertIn("questions 1 and 21 share the topic nfl-ties (20 apart, at least %d)" % wide,
+                      check_data.topic_problems(texts, ties))
 
     def test_faulty_play_lists_are_refused(self):
         good = read("Plays.dat")
@@ -132,11 +190,33 @@ class Checker(unittest.TestCase):
              "scoreboard cell (6, 71)"),
             ("text on a game row", ESC + b"[18;6HHello", "row 18"),
             ("pause prompt row", ESC + b"[23;1Hx", "row 23"),
+            ("a wider end zone", ESC + b"[0;42m" + ESC + b"[10;76H ", "end zones 7 and 9 columns wide"),
+            ("a label at the banner's end", ESC + b"[0;44m" + ESC + b"[2;75HX", "2 and 0 columns"),
+            ("key line off centre", ESC + b"[0m" + ESC + b"[22;2Hx", "key line 2 to"),
         ]
         for label, extra, expected in cases:
             with self.subTest(label):
                 problems = check_data.check_field(good + extra + b"\x1a")
                 self.assertTrue(any(expected in p for p in problems), problems)
+
+    def test_title_shows_the_builds_version(self):
+        title = read("Gorvant.ans")
+        self.assertEqual(check_data.check_title(title), [])
+        with tempfile.TemporaryDirectory() as source:
+            with open(os.path.join(source, "CMakeLists.txt"), "w") as fh:
+                fh.write("cmake_minimum_required(VERSION 3.18)\nproject(gorvant VERSION 9.9 LANGUAGES CXX)\n")
+            problems = check_data.check_title(title, source)
+        self.assertEqual(len(problems), 1, problems)
+        self.assertRegex(problems[0], r"^shows version [0-9.]+, the build is 9\.9$")
+
+    def test_bowl_plaque_text_centred(self):
+        good = read("Winbowl.ans")
+        self.assertEqual(check_data.check_bowl(good), [])
+        at = good.index(b"BBS BOWL")
+        # the words a column to the right, over the blank that followed them
+        shifted = good[:at] + b" BBS BOWL" + good[at + len(b"BBS BOWL") + 1:]
+        problems = check_data.check_bowl(shifted)
+        self.assertTrue(any("plaque text has 3 and 1 blank cells" in p for p in problems), problems)
 
     def test_screen_file_end_byte(self):
         self.assertEqual(check_data.check_picture(b"x\x1a"), [])

@@ -178,7 +178,7 @@ class DoorFolder:
 
     def questions(self):
         v = read_values(self.read("Triv1.dat"))
-        return [None] + [(v[2 * i], v[2 * i + 1]) for i in range(100)]
+        return [None] + [(v[2 * i], v[2 * i + 1]) for i in range(len(v) // 2)]
 
     def ledger(self):
         return parse_ledger(self.read("money.dat"))
@@ -592,7 +592,7 @@ class Caller:
                 self.log.append(("league-top-ten", None))
                 self.press(league_top_ten)
             elif "Answer T/F/Q ?" in r20 and "Right" not in r20 and "Wrong" not in r20:
-                expected = expected % 100 + 1
+                expected = expected % (len(bank) - 1) + 1
                 q, a = bank[expected]
                 shown = self.row(18)[5:].rstrip()
                 assert shown and q.startswith(shown[:70]) or shown.startswith(q[:70]), (

@@ -14,7 +14,9 @@ class GameTest(DoorTest):
     def test_whole_game_from_the_question_bank(self):
         f = self.folder
         f.set_ledger([("Old Timer", 300, "12-11-2026")])
-        f.write("Nextques.dat", b"95\r\n")
+        size = len(f.questions()) - 1
+        self.assertGreaterEqual(size, 400, "the shipped bank")
+        f.write("Nextques.dat", b"%d\r\n" % (size - 5))
         cfg, drop = self.door_sys_session()
         c = self.start(cfg)
         # the probe is answered and the title comes up
@@ -33,8 +35,8 @@ class GameTest(DoorTest):
 
         answered = c.play(top_ten="Y", stop=watch)
         self.assertEqual(c.wait_exit(), 0)
-        # sixteen questions, in rotation from 96 through 100 to 11, all right
-        self.assertEqual([a[0] for a in answered], list(range(96, 101)) + list(range(1, 12)))
+        # sixteen questions, in rotation through the end of the bank, all right
+        self.assertEqual([a[0] for a in answered], list(range(size - 4, size + 1)) + list(range(1, 12)))
         self.assertTrue(all(a[2] == "Right" for a in answered), answered)
         self.assertIn("score", final, "Game Over never shown at row 6, column 36")
         score = int(final["score"] or 0)
@@ -63,6 +65,48 @@ class GameTest(DoorTest):
         self.assertIsNotNone(f.read("GorvantG.BLT"))
         self.assertIsNone(f.read("TULVEX.ERR"))
         self.assertDoorSysWrittenBack(drop, door_sys_lines())
+
+    def test_whole_game_on_a_sysops_bank_of_sixteen(self):
+        f = self.folder
+        bank = [(f"Sysop question {i}, true or false?", "T" if i % 3 else "f") for i in range(1, 17)]
+        f.write("Triv1.dat", crlf(f'"{q}",{a}' for q, a in bank))
+        f.write("Nextques.dat", b"5\r\n")
+        cfg, drop = self.door_sys_session()
+        c = self.start(cfg)
+        answered = c.play(answer=lambda i, q, a: "F" if i == 8 else a)
+        self.assertEqual(c.wait_exit(), 0)
+        # all sixteen, once each, from the sixth round to the fifth
+        self.assertEqual([a[0] for a in answered], list(range(6, 17)) + list(range(1, 6)))
+        self.assertEqual([a[2] for a in answered].count("Wrong"), 1)
+        self.assertEqual(f.next_question(), 5)
+        (name, money, date), sentinel = f.ledger()
+        self.assertEqual((name, date), ("John Carter", TODAY))
+        self.assertIsNone(f.read("TULVEX.ERR"))
+
+    def test_a_bank_too_short_or_malformed_is_refused_at_start(self):
+        f = self.folder
+        good = [f'"Question {i}","T"' for i in range(1, 17)]
+        cases = [
+            (good[:15], "Triv1.dat: 15 questions, at least 16 needed", 62),
+            (good + ['"A question without an answer"'], "Triv1.dat: question 17 has no answer", 62),
+            (good[:3] + ['"Fourth","Yes"'] + good[4:], 'question 4 has the answer "Yes", T or F expected', 13),
+        ]
+        before = f.snapshot()
+        cfg, drop = self.door_sys_session()
+        for lines, logged, code in cases:
+            with self.subTest(logged):
+                for name in ("TULVEX.ERR", "gorvant.log"):
+                    if f.find(name):
+                        os.remove(f.find(name))
+                f.write("Triv1.dat", crlf(lines))
+                c = self.start(cfg)
+                self.assertNotEqual(c.wait_exit(30), 0)
+                self.assertNotIn("Welcome to Gorvant Trivia", c.text())
+                self.assertIn(logged, f.read("gorvant.log").decode("cp437"))
+                self.assertRegex(text_lines(f.read("TULVEX.ERR"))[0], rf"ERROR #  {code}  ")
+                after = f.snapshot()
+                for name in ("money.dat", "Nextques.dat", "winner.dat"):
+                    self.assertEqual(before[name], after[name], name)
 
     def test_quit_then_once_a_day_lock(self):
         f = self.folder
@@ -144,14 +188,16 @@ class GameTest(DoorTest):
         self.assertEqual(c2.at(12, 29, 11), "John Carter")
         self.assertEqual(c2.at(7, 29, 10), "Mary Smith")
 
-    def test_hang_up_mid_question_writes_drop_file_back(self):
+    def test_hang_up_mid_game_counts_as_the_days_game(self):
         f = self.folder
         f.set_ledger([("John Carter", 500, "12-11-2026")])
         f.write("Nextques.dat", b"40\r\n")
         cfg, drop = self.door_sys_session()
-        before = f.snapshot()
         c = self.start(cfg, line="pipe")
-        c.play(stop=lambda cl: "Answer T/F/Q ?" in cl.row(20))
+        answered = c.play(stop=lambda cl: sum(k == "question" for k, _ in cl.log) == 3
+                          and "Answer T/F/Q ?" in cl.row(20)
+                          and "Right" not in cl.row(20) and "Wrong" not in cl.row(20))
+        self.assertEqual(len(answered), 3)
         os.remove(drop)
         t0 = time.monotonic()
         c.hang_up()
@@ -159,8 +205,41 @@ class GameTest(DoorTest):
         self.assertLess(c.ended_at - t0, 1.0, "the door must end within 1 s of a hang-up")
         self.assertEqual(c.proc.returncode, 0)
         self.assertNotIn("Thank you for using", c.text())
-        after = f.snapshot()
-        self.assertEqual(before, {k: v for k, v in after.items() if k in before})
+        # money kept, today's date, the rotation past the fourth question on the screen
+        self.assertEqual(f.ledger(), [("John Carter", 500, TODAY), ("dummy record", 0, "11-03-1994")])
+        self.assertEqual(f.next_question(), 44)
+        self.assertDoorSysWrittenBack(drop, door_sys_lines())
+
+        # calling back the same day meets the once-a-day lock
+        c2 = self.start(cfg, when="2026-12-12 14:30:00")
+        c2.play()
+        self.assertEqual(c2.wait_exit(), 0)
+        self.assertIn("You can Only play Once a Day..see you tomorrow!!", c2.raw_bytes().decode("cp437"))
+        self.assertEqual(f.next_question(), 44)
+
+    def test_hang_up_at_the_game_over_pause_settles_the_game(self):
+        f = self.folder
+        f.set_ledger([("John Carter", 500, "12-11-2026")])
+        f.write("Nextques.dat", b"40\r\n")
+        cfg, drop = self.door_sys_session()
+        c = self.start(cfg, line="pipe")
+        final = {}
+
+        def at_game_over(cl):
+            if "Game Over" in cl.row(6) and cl.pause_shown():
+                final["score"] = cl.at(6, 5, 4).strip()
+                return True
+            return False
+
+        answered = c.play(answer=lambda i, q, a: "F" if a == "T" else "T", stop=at_game_over)
+        self.assertEqual(len(answered), 16)
+        self.assertIn("score", final, "no Game Over pause")
+        c.hang_up()
+        self.assertEqual(c.wait_exit(5), 0)
+        # every answer wrong: Puter scores, the caller does not; a loss earns 10
+        self.assertEqual(f.ledger(), [("John Carter", 510, TODAY), ("dummy record", 0, "11-03-1994")])
+        self.assertEqual(f.next_question(), 56)
+        self.assertEqual(text_lines(f.read("Gorvant.BUL"))[1], " 510 ,John Carter")
         self.assertDoorSysWrittenBack(drop, door_sys_lines())
 
     def test_missing_drop_file_is_reported_and_logged(self):
@@ -178,7 +257,9 @@ class GameTest(DoorTest):
             self.assertRegex(line, rf"^Tulvex: ERROR #  53  in Line 30  ON 12-12-2026 AT 10:0{run}:[0-5]\d$")
         self.assertFalse(os.listdir(d), "no drop file may be written")
         after = f.snapshot()
+        # the error report's lines, in TULVEX.ERR and the door's log
         del after[os.path.basename(f.find("TULVEX.ERR"))]
+        del after[os.path.basename(f.find("gorvant.log"))]
         self.assertEqual(before, after)
 
 

@@ -64,8 +64,11 @@ class HangUpTest(DoorTest):
             os.killpg(pid, 0)
         self.assertEqual(leftovers(before_door, f.snapshot()), [])
         self.assertEqual(leftovers(before_node, f.snapshot(node)), [])
-        self.assertEqual(f.ledger(), [("John Carter", 500, "12-11-2026"),
-                                      ("dummy record", 0, "11-03-1994")], "a hang-up saves no game")
+        # from its first question the game is the day's game: money kept,
+        # today's date, and the rotation past the question on the screen
+        self.assertEqual(f.ledger(), [("John Carter", 500, "12-12-2026"),
+                                      ("dummy record", 0, "11-03-1994")], "the day's game")
+        self.assertEqual(f.next_question(), 1)
         self.assertDoorSysWrittenBack(drop, door_sys_lines())
         return back_at, took, cpu
 
@@ -83,6 +86,9 @@ class HangUpTest(DoorTest):
 
     def test_sighup(self):
         self.hang_up_at_question("pty", lambda c: os.kill(c.proc.pid, signal.SIGHUP))
+
+    def test_sigint(self):
+        self.hang_up_at_question("pipe", lambda c: os.kill(c.proc.pid, signal.SIGINT))
 
     def test_sigterm(self):
         self.hang_up_at_question("pipe", lambda c: os.kill(c.proc.pid, signal.SIGTERM))

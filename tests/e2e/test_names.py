@@ -1,0 +1,50 @@
+"""Names from the drop file and from winner.dat reach screens and files
+only through the one name filter (C0 control bytes, DEL and byte 155
+removed); a name that the filter empties gets a stand-in of its own."""
+
+from harness import DoorTest, text_lines
+
+TODAY = "12-12-2026"
+
+
+class NamesTest(DoorTest):
+
+    def quit_at_first_question(self, name, node, when):
+        cfg, _ = self.door_sys_session(name=name, node=node)
+        c = self.start(cfg, when=when)
+        c.reach("The Last BBS Bowl was Won by...")
+        shown, winner = c.row(7)[28:].rstrip(), c.row(12)[28:].rstrip()
+        c.play(answer=lambda i, q, a: "Q")
+        self.assertEqual(c.wait_exit(), 0)
+        return c, shown, winner
+
+    def test_names_of_control_bytes_keep_callers_apart(self):
+        f = self.folder
+        f.set_ledger([])
+        shown = []
+        for node, name in ((1, "\x01\x02\x03"), (2, "\x1b\x1b")):
+            c, on_screen, _ = self.quit_at_first_question(name, node, f"2026-12-12 10:0{node}:00")
+            self.assertNotIn(name.encode(), c.raw_bytes())
+            shown.append(on_screen)
+        names = [n for n, _, _ in f.ledger()[:-1]]
+        self.assertEqual(len(names), 2, f"each caller keeps a record of their own: {f.ledger()}")
+        self.assertNotEqual(names[0], names[1])
+        for n in names:
+            self.assertRegex(n, r"^Caller [0-9A-F]{8}$")
+        self.assertEqual(shown, names, "the welcome screen names the caller as the ledger does")
+
+    def test_byte_155_and_escapes_in_names(self):
+        f = self.folder
+        f.set_ledger([("Pat O'Hara", 500, "12-11-2026")])
+        f.write("winner.dat", b'"Champ\x1b[31mion\x9b"\r\n')
+        c, shown, winner = self.quit_at_first_question("Pat\u00a2 O'Hara", 1, "2026-12-12 10:00:00")
+        raw = c.raw_bytes()
+        self.assertNotIn(b"\x9b", raw)
+        self.assertNotIn(b"Champ\x1b", raw)
+        self.assertEqual(shown, "Pat O'Hara")
+        self.assertEqual(winner, "Champ[31mion")
+        self.assertEqual(f.ledger(), [("Pat O'Hara", 500, TODAY), ("dummy record", 0, "11-03-1994")])
+        for name in ("money.dat", "Gorvant.BUL", "Gorvant.BLT", "GorvantG.BLT"):
+            data = f.read(name)
+            self.assertNotIn(b"\x9b", data, name)
+        self.assertEqual(text_lines(f.read("Gorvant.BUL"))[1], " 500 ,Pat O'Hara")
