@@ -259,7 +259,7 @@ class GameTest(DoorTest):
         after = f.snapshot()
         # the error report's lines, in TULVEX.ERR and the door's log
         del after[os.path.basename(f.find("TULVEX.ERR"))]
-        del after[os.path.basename(f.find("gorvant.log"))]
+        after.pop("gorvant.log", None)  # the door's log is left out of folder snapshots
         self.assertEqual(before, after)
 
 
