@@ -49,12 +49,13 @@ int bulletinsBody(const std::vector<std::string>& args) {
     try {
         useRealPlatform();
         setDoorIdentity();
+        // Results the nodes left pending are folded into the ledger first
+        // (in a turn of the lock of their own), before the ledger is read.
+        foldPendingResults();
         {
             files::DirLock lock;
             if (lock.error() != 0) reportError(lock.error(), 0);
             files::DirFlushBatch flushOnce;
-            // Results the nodes left pending are folded into the ledger here,
-            // under this same lock, before the ledger is read.
             TopTenList list;
             loadTopTen(list);  // the data file's first line names the plain bulletin
             list = topTenFromLedger(readDataFile("money.dat"));

@@ -39,8 +39,11 @@ one() {
     "$bin" -timeout=1 "$here"/regressions/"$t"/* >>"$log" 2>&1 || { echo "$t: a regression input fails again"; rc=1; }
   fi
   # 2. fuzz from the seeds
-  "$bin" -max_total_time="$secs" -timeout=1 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$here/regressions/$t/" "$work/$t/corpus" "$here/corpus/$t" >>"$log" 2>&1 \
+  # (its CPU time too: on a loaded machine the executions per CPU second
+  # say more about an entry point than those per second of the clock)
+  local TIMEFORMAT='%U %S'
+  { time "$bin" -max_total_time="$secs" -timeout=1 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$here/regressions/$t/" "$work/$t/corpus" "$here/corpus/$t" >>"$log" 2>&1 ; } 2>"$work/$t.cpu" \
     || { echo "$t: crash, leak, sanitizer report or time-out (input kept in fuzz/regressions/$t/)"; rc=1; }
   # 3. no input of the corpus may take over 100 ms
   local slow
@@ -63,9 +66,11 @@ one() {
     while read -r f _; do [ -n "$f" ] && cp "$f" "$here/regressions/$t/slow-$(basename "$f")"; done <<<"$confirmed"
     rc=1
   fi
-  local eps
+  local eps units per_cpu
   eps=$(awk '/stat::average_exec_per_sec/ {print $2}' "$log" | tail -1)
-  echo "$t: ${eps:-?} executions a second$([ "${eps:-0}" -lt 20000 ] 2>/dev/null && echo ' (below 20000)')"
+  units=$(awk '/stat::number_of_executed_units/ {print $2}' "$log" | tail -1)
+  per_cpu=$(awk -v n="${units:-0}" '{ c = $1 + $2; if (c > 0 && n > 0) printf "%d", n / c }' "$work/$t.cpu" 2>/dev/null)
+  echo "$t: ${eps:-?} executions a second, ${per_cpu:-?} per CPU second$([ "${eps:-0}" -lt 20000 ] 2>/dev/null && echo ' (below 20000)')"
   if grep -q "ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error:" "$log"; then
     [ $rc -eq 0 ] && echo "$t: sanitizer report"; rc=1
     grep -m5 "ERROR:\|runtime error:" "$log"

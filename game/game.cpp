@@ -102,6 +102,7 @@ void playGame() {
     game.callerScoreText.clear();
     game.puterScoreText.clear();
     game.possession = static_cast<i16>(randomUpTo(2));
+    foldPendingResults();
     loadStanding();
     loadQuestionBank();
     clearScreen(0);

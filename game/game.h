@@ -116,6 +116,24 @@ void scoreTouchdown();
 // (filterName), and a double quote (which the data form cannot hold) becomes
 // a single quote.
 std::string storedName(const std::string& name);
+// The error code of a ledger that cannot be read back exactly ("Type Mismatch").
+inline constexpr int kBadLedger = 13;
+struct LedgerRecord {
+    std::string name;
+    i32 money = 0;
+    std::string date;
+};
+// The ledger's records (sentinel included), read exactly: true only when
+// writing them again keeps every value, each record a text, a 32-bit decimal
+// number and a text (a DOS end-of-file byte may end the file). Otherwise
+// false, and `badAt` is the offset of the first byte that cannot be read so
+// (the size of the bytes for an empty or cut-off ledger).
+bool parseLedger(const std::string& bytes, std::vector<LedgerRecord>& records, std::size_t& badAt);
+// Results that sessions could not commit (their lock wait ended without the
+// lock, or the ledger could not be read) wait in pending files beside the
+// ledger; this folds them into the ledger and the top ten under the lock.
+// Without the lock in a short time it leaves them for the next session.
+void foldPendingResults();
 void loadStanding();
 void loadWinner();
 // Adds a finished game's earnings to `money` (once per game).

@@ -152,6 +152,60 @@ TEST_F(StandingTest, MissingEmptyOrCutOffLedgerIsAFailure) {
     }
 }
 
+TEST(GameLedger, ReadExactlyOrNotAtAll) {
+    const std::string ann = "\"ANN\",40,\"12-01-2026\"\r\n";
+    struct Case {
+        std::string bytes;
+        bool exact;
+        std::size_t badAt;  // when not exact
+    } cases[] = {
+        {ann + kSentinel, true, 0},
+        {ann + kSentinel + "\x1a", true, 0},                      // DOS end-of-file mark at the very end
+        {"\"ANN\",-2147483648,\"d\"\n\n \"B\" , +7 ,\"d\"", true, 0},  // LF, blanks, a sign
+        {"\"ANN\"\r\n40\r\n\"12-01-2026\"\r\n", true, 0},           // a line end separates like a comma
+        {ann + "\x1a" + kSentinel, false, ann.size()},            // end-of-file byte between records
+        {"\"JO\"E\",40,\"d\"\r\n", false, 4},                     // a double quote inside the name
+        {"\"ANN\",1.5E+3,\"d\"\r\n", false, 7},
+        {"\"ANN\",12x,\"d\"\r\n", false, 8},
+        {"\"ANN\",abc,\"d\"\r\n", false, 6},
+        {"\"ANN\",2147483648,\"d\"\r\n", false, 16},              // beyond 32 bits
+        {"\"ANN\",\"40\",\"d\"\r\n", false, 6},                   // a text where the money goes
+        {"\"ANN\",40,\r\n\"d\"\r\n", false, 9},                   // an empty value
+        {"\"ANN\",40,\"d\"\r\n\"B\",5\r\n", false, 21},           // a record cut off
+        {"\"ANN\",40,\"unclosed\r\n", false, 9},
+        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<LedgerRecord> records;
+        std::size_t badAt = 99;
+        EXPECT_EQ(parseLedger(c.bytes, records, badAt), c.exact) << c.bytes;
+        if (!c.exact) {
+            EXPECT_EQ(badAt, c.badAt) << c.bytes;
+        }
+    }
+    std::vector<LedgerRecord> records;
+    std::size_t badAt = 0;
+    ASSERT_TRUE(parseLedger(ann + kSentinel, records, badAt));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].name, "ANN");
+    EXPECT_EQ(records[0].money, 40);
+    EXPECT_EQ(records[1].date, "11-03-1994");
+    // Binary junk is never a ledger.
+    std::string junk;
+    for (int k = 0; k < 4096; ++k) junk += static_cast<char>((k * 37 + 11) % 256);
+    EXPECT_FALSE(parseLedger(junk, records, badAt));
+}
+
+TEST_F(StandingTest, ALedgerThatCannotBeReadExactlyIsReportedAndLeftAsItIs) {
+    const std::string bytes = std::string("\"ANN\",12x,\"12-01-2026\"\r\n") + kSentinel;
+    writeFile("money.dat", bytes);
+    session.fullName = "ANN";
+    EXPECT_THROW(loadStanding(), ProgramEnd);
+    EXPECT_EQ(readFile("money.dat"), bytes);
+    EXPECT_NE(readFile("TULVEX.ERR").find("ERROR #  13 "), std::string::npos);
+    EXPECT_NE(readFile("gorvant.log").find("money.dat cannot be read exactly (byte 8)"), std::string::npos);
+}
+
 TEST(ShippedScreens, TheTitleShowsTheVersionOfThisBuild) {
     // The title picture is drawn by data/tools/make_art.py from the same
     // project version; after a version change it must be drawn again.

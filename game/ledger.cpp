@@ -5,9 +5,15 @@
 // directory's lock is held, and only around one read-modify-write: the
 // ledger is read again under the lock and this caller's change applied to
 // what is there now, so two nodes finishing at once both keep their results.
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <optional>
 
 #include "bulletins/bulletins.h"
 #include "display/display.h"
@@ -16,27 +22,128 @@
 #include "league/league.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "platform/text.h"
 
 namespace {
 constexpr const char* kSentinelName = "dummy record";
 constexpr const char* kSentinelDate = "11-03-1994";
-
-struct LedgerRecord {
-    std::string name;
-    i32 money = 0;
-    std::string date;
-};
+// A result that could not be committed waits in a file of its own beside the
+// ledger, named after the node and the process that wrote it.
+constexpr const char* kPendingPrefix = "pending-node";
+constexpr const char* kPendingSuffix = ".dat";
+constexpr const char* kGameResult = "game";
+constexpr const char* kBowlResult = "bowl";
+// A session's start waits less for the lock than a game's end: the fold can
+// wait for the next session.
+constexpr int kFoldWaitMs = 1000;
 
 bool isSentinel(const LedgerRecord& record) { return record.name == kSentinelName; }
 
-// The ledger's records; a missing, empty or cut-off ledger is a failure.
+// One value of a data file read exactly: a text in double quotes or a
+// decimal 32-bit number.
+struct ExactValue {
+    bool text = false;
+    std::string value;
+    i32 number = 0;
+    std::size_t at = 0;  // offset of its first byte
+};
+
+// The values of a data file, accepted only when writing them again gives
+// back every value as it was: false, with the offset of the first byte that
+// cannot be, otherwise. A DOS end-of-file byte may stand at the very end.
+bool readExactValues(const std::string& bytes, std::vector<ExactValue>& values, std::size_t& badAt) {
+    values.clear();
+    std::size_t end = bytes.size();
+    if (end > 0 && bytes[end - 1] == '\x1a') --end;
+    auto blank = [&](std::size_t i) { return i < end && (bytes[i] == ' ' || bytes[i] == '\t'); };
+    auto lineEnd = [&](std::size_t i) { return i < end && (bytes[i] == '\r' || bytes[i] == '\n'); };
+    std::size_t i = 0;
+    bool afterComma = false;
+    for (;;) {
+        while (blank(i) || (!afterComma && lineEnd(i))) ++i;
+        if (i >= end) {
+            if (afterComma) {
+                badAt = i;
+                return false;
+            }
+            return true;
+        }
+        ExactValue v;
+        v.at = i;
+        if (bytes[i] == '"') {
+            const std::size_t close = bytes.find('"', i + 1);
+            if (close == std::string::npos || close >= end) {
+                badAt = i;
+                return false;
+            }
+            v.text = true;
+            v.value = bytes.substr(i + 1, close - i - 1);
+            if (v.value.find('\x1a') != std::string::npos) {
+                badAt = i + 1 + v.value.find('\x1a');
+                return false;
+            }
+            i = close + 1;
+        } else {
+            std::size_t j = i;
+            if (bytes[j] == '-' || bytes[j] == '+') ++j;
+            const std::size_t digits = j;
+            long long number = 0;
+            while (j < end && bytes[j] >= '0' && bytes[j] <= '9' && number <= INT32_MAX) {
+                number = number * 10 + (bytes[j] - '0');
+                ++j;
+            }
+            if (bytes[i] == '-') number = -number;
+            if (j == digits || number > INT32_MAX || number < INT32_MIN) {
+                badAt = j == digits ? i : j;
+                return false;
+            }
+            v.number = static_cast<i32>(number);
+            i = j;
+        }
+        values.push_back(std::move(v));
+        while (blank(i)) ++i;
+        afterComma = i < end && bytes[i] == ',';
+        if (afterComma) {
+            ++i;
+        } else if (i < end && !lineEnd(i)) {
+            badAt = i;
+            return false;
+        }
+    }
+}
+
+// Whether the values follow the pattern ('t' a text, 'n' a number) record
+// after record, at least one record; otherwise `badAt` is the first value out
+// of its place, or the end of the bytes for a cut-off or empty file.
+bool recordsOf(const std::vector<ExactValue>& values, const std::string& pattern, std::size_t end,
+               std::size_t& badAt) {
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (values[k].text != (pattern[k % pattern.size()] == 't')) {
+            badAt = values[k].at;
+            return false;
+        }
+    }
+    if (values.empty() || values.size() % pattern.size() != 0) {
+        badAt = end;
+        return false;
+    }
+    return true;
+}
+
+// The ledger's records. A missing, empty or cut-off ledger is a failure; so
+// is one that could not be written back exactly as it stands, which is left
+// untouched and named in the log.
 std::vector<LedgerRecord> readLedger() {
-    std::vector<std::string> values = readDataFile("money.dat");
-    if (values.empty() || values.size() % 3 != 0) reportError(files::kPastEnd, 0);
+    const std::string bytes = readFileOrReport("money.dat");
     std::vector<LedgerRecord> records;
-    for (std::size_t k = 0; k + 2 < values.size(); k += 3)
-        records.push_back({values[k], numberValue(values[k + 1]), values[k + 2]});
+    std::size_t badAt = 0;
+    if (!parseLedger(bytes, records, badAt)) {
+        if (badAt >= bytes.size()) reportError(files::kPastEnd, 0);  // empty or cut off
+        doorLog("money.dat cannot be read exactly (byte " + std::to_string(badAt) +
+                "): the ledger is left as it is");
+        reportError(kBadLedger, 0);
+    }
     return records;
 }
 
@@ -44,18 +151,248 @@ std::string recordLine(const std::string& name, i32 money, const std::string& da
     return dataRecord({quotedValue(name), std::to_string(money), quotedValue(date)});
 }
 
-std::string numberLine(long value) { return std::to_string(value) + kCrLf; }
-
-void holdLock(const files::DirLock& lock) {
-    if (lock.error() != 0) reportError(lock.error(), 0);
+std::string ledgerText(const std::vector<LedgerRecord>& players) {
+    std::string ledger;
+    for (const LedgerRecord& record : players) ledger += recordLine(record.name, record.money, record.date);
+    return ledger + recordLine(kSentinelName, 0, kSentinelDate);
 }
+
+std::string numberLine(long value) { return std::to_string(value) + kCrLf; }
 
 // Deletes a file found whatever the case of its name; a missing one is fine.
 void removeIfPresent(const std::string& name) {
     std::string path = files::resolve(name);
     if (std::remove(path.c_str()) != 0 && errno != ENOENT) reportError(files::codeFromErrno(errno), 0);
 }
+
+// "mm-dd-yyyy" as yyyymmdd, so that dates compare in order (0 when unreadable).
+long dateKey(const std::string& date) {
+    if (date.size() != 10) return 0;
+    for (std::size_t k : {0u, 1u, 3u, 4u, 6u, 7u, 8u, 9u})
+        if (date[k] < '0' || date[k] > '9') return 0;
+    return std::stol(date.substr(6, 4)) * 10000 + std::stol(date.substr(0, 2)) * 100 +
+           std::stol(date.substr(3, 2));
+}
+
+struct PendingResult {
+    std::string kind;  // kGameResult or kBowlResult
+    std::string name;
+    i32 money = 0;
+    std::string date;
+};
+
+std::string pendingText(const std::vector<PendingResult>& results) {
+    std::string text;
+    for (const PendingResult& r : results)
+        text += dataRecord({quotedValue(r.kind), quotedValue(r.name), std::to_string(r.money), quotedValue(r.date)});
+    return text;
+}
+
+bool parsePending(const std::string& bytes, std::vector<PendingResult>& results) {
+    std::vector<ExactValue> values;
+    std::size_t badAt = 0;
+    if (!readExactValues(bytes, values, badAt) || !recordsOf(values, "ttnt", bytes.size(), badAt)) return false;
+    for (std::size_t k = 0; k < values.size(); k += 4) {
+        if (values[k].value != kGameResult && values[k].value != kBowlResult) return false;
+        results.push_back({values[k].value, values[k + 1].value, values[k + 2].number, values[k + 3].value});
+    }
+    return true;
+}
+
+bool isPendingName(const std::string& name) {
+    const std::string upper = upperText(name), prefix = upperText(kPendingPrefix), suffix = upperText(kPendingSuffix);
+    return upper.size() > prefix.size() + suffix.size() && upper.compare(0, prefix.size(), prefix) == 0 &&
+           upper.compare(upper.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The pending files of the door folder, in name order.
+std::vector<std::string> pendingFiles() {
+    std::vector<std::string> names;
+    DIR* d = opendir(".");
+    if (!d) return names;
+    while (const struct dirent* e = readdir(d))
+        if (isPendingName(e->d_name)) names.push_back(e->d_name);
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// This process's pending file (a new name: nothing that another node may be
+// folding is ever rewritten).
+std::string ownPendingFile() {
+    return kPendingPrefix + std::to_string(session.nodeNumber) + "-" + std::to_string(getpid()) + kPendingSuffix;
+}
+
+// What a game's end writes besides the results.
+struct CommitExtras {
+    bool questionIndex = false;  // Nextques.dat from game.questionIndex
+    bool nextNew = false;        // Nextnew.dat
+};
+
+// Under the lock: the results waiting in pending files and `mine` are put in
+// the ledger and the top ten and committed as one group. `mine` is written
+// to this process's pending file first and on disk before any file changes,
+// so a crash leaves the game's results either all in or all pending.
+// Returns false when nothing could be done (a ledger that cannot be read
+// exactly); the caller's own result is then kept pending.
+bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& extras) {
+    std::vector<std::string> folded;
+    std::vector<PendingResult> results;
+    for (const std::string& name : pendingFiles()) {
+        std::string bytes;
+        if (files::readAll(name, bytes) != 0) continue;
+        std::vector<PendingResult> found;
+        if (!parsePending(bytes, found)) {
+            doorLog("pending results in " + name + " cannot be read: the file is left as it is");
+            continue;
+        }
+        results.insert(results.end(), found.begin(), found.end());
+        folded.push_back(name);
+    }
+    results.insert(results.end(), mine.begin(), mine.end());
+    if (results.empty() && !extras.questionIndex && !extras.nextNew) return true;
+
+    std::string bytes;
+    std::vector<LedgerRecord> records;
+    std::size_t badAt = 0;
+    if (files::readAll("money.dat", bytes) != 0 || !parseLedger(bytes, records, badAt)) {
+        doorLog("money.dat cannot be read exactly (byte " + std::to_string(badAt) +
+                "): results are kept pending and the ledger is left as it is");
+        return false;
+    }
+    if (isSentinel(records.back())) records.pop_back();
+
+    TopTenList list;
+    bool listLoaded = false, seasonReset = false;
+    std::optional<std::string> seasonStart;  // money1.dat as it stands, copied when a season starts last
+    for (const PendingResult& r : results) {
+        if (r.kind == kBowlResult) {
+            // A new season from money1.dat (the old ledger stays without it);
+            // the top-ten files go and the winner is named.
+            std::vector<LedgerRecord> fresh;
+            seasonStart.reset();
+            std::string start;
+            if (files::exists("money1.dat") && files::readAll("money1.dat", start) == 0) {
+                seasonStart = start;
+                if (parseLedger(start, fresh, badAt)) {
+                    if (isSentinel(fresh.back())) fresh.pop_back();
+                    records = fresh;
+                }
+            }
+            seasonReset = true;
+            listLoaded = true;
+            list = TopTenList{};
+            for (std::size_t k = 1; k <= 10; ++k) list.names[k] = "NO NAME";
+            game.lastWinner = r.name;
+            continue;
+        }
+        bool found = false, applied = false;
+        for (LedgerRecord& record : records) {
+            if (record.name != r.name) continue;
+            found = true;
+            // A record already newer than the result (a refold) stays.
+            if (dateKey(record.date) <= dateKey(r.date)) {
+                record.money = r.money;
+                record.date = r.date;
+                applied = true;
+            }
+        }
+        if (!found) records.push_back({r.name, r.money, r.date});
+        if (found && !applied) continue;
+        if (!listLoaded) {
+            loadTopTen(list);
+            listLoaded = true;
+        }
+        enterBestScore(list, r.name, r.money);
+    }
+
+    files::ReplaceGroup group;
+    auto stage = [&](const std::string& name, const std::string& text) {
+        const int code = group.stage(name, text);
+        if (code != 0) reportError(code, 0);
+    };
+    std::size_t durableFirst = 0;
+    std::string ahead;
+    if (!mine.empty()) {
+        ahead = ownPendingFile();
+        stage(ahead, pendingText(mine));
+        durableFirst = 1;
+    }
+    if (!results.empty()) {
+        const bool copySeasonStart = results.back().kind == kBowlResult && seasonStart;
+        stage("money.dat", copySeasonStart ? *seasonStart : ledgerText(records));
+    }
+    if (extras.questionIndex) stage("Nextques.dat", numberLine(game.questionIndex));
+    if (extras.nextNew) stage("Nextnew.dat", numberLine(0));
+    bool bulletins = listLoaded && (!seasonReset || results.back().kind != kBowlResult);
+    if (bulletins) {
+        if (seasonReset) {
+            door.bulletinTextFile = door.bulletinBaseName + ".BLT";
+        }
+        TopTenFiles contents = buildTopTenFiles(list, clockDateText(), clockTimeText().substr(0, 5));
+        stage(topTenDataFileName(), contents.data);
+        stage(door.bulletinTextFile, contents.plain);
+        stage(ansiBulletinName(door.bulletinTextFile), contents.ansi);
+    }
+    if (seasonReset) stage("winner.dat", dataRecord({quotedValue(game.lastWinner)}));
+    const int code = group.commit(durableFirst);
+    if (code != 0) reportError(code, 0);
+    if (seasonReset && !bulletins) {
+        removeIfPresent("Gorvant.blt");
+        removeIfPresent("Gorvant.bul");
+        removeIfPresent("Gorvantg.blt");
+    }
+    if (!folded.empty())
+        doorLog(std::to_string(results.size() - mine.size()) + " pending result(s) folded into the ledger");
+    // The league hears of the ledger as it now stands.
+    if (!results.empty()) leagueAfterGame(seasonReset);
+    if (!ahead.empty()) folded.push_back(ahead);
+    for (const std::string& name : folded) ::unlink(files::resolve(name).c_str());
+    // A season's reset must not run twice: its pending record goes for good.
+    if (seasonReset) {
+        const int dfd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            fsync(dfd);
+            ::close(dfd);
+        }
+    }
+    return true;
+}
+
+// A result the lock did not come in time for (or a ledger that cannot be
+// read exactly) waits in this process's pending file for the next session.
+// A hang-up then ends the session as a hang-up does; a lock file that
+// cannot be used is still reported.
+void keepPending(const std::vector<PendingResult>& mine, int lockError) {
+    const std::string name = ownPendingFile();
+    const int code = files::replaceAtomically(name, pendingText(mine));
+    if (code != 0) reportError(code, 0);
+    doorLog("the result of this game is kept in " + name + " until the next session can fold it in");
+    if (lockError != 0 && lockError != files::kLockTimeout) reportError(lockError, 0);
+    if (hangupSignalled) carrierLost();
+}
 }  // namespace
+
+bool parseLedger(const std::string& bytes, std::vector<LedgerRecord>& records, std::size_t& badAt) {
+    records.clear();
+    std::vector<ExactValue> values;
+    badAt = 0;
+    if (!readExactValues(bytes, values, badAt)) return false;
+    if (!recordsOf(values, "tnt", bytes.size(), badAt)) return false;
+    for (std::size_t k = 0; k < values.size(); k += 3)
+        records.push_back({values[k].value, values[k + 1].number, values[k + 2].value});
+    return true;
+}
+
+void foldPendingResults() {
+    if (pendingFiles().empty()) return;
+    files::DirLock lock(".", kFoldWaitMs);
+    if (lock.error() != 0) {
+        doorLog("pending results not folded in: the folder's lock was not free");
+        return;
+    }
+    commitResults({}, {});
+}
 
 std::string storedName(const std::string& name) {
     std::string stored = filterName(name);
@@ -102,9 +439,58 @@ void addEarnings() {
 }
 
 namespace {
-void commitStandings();
-void commitNextNew();
-void commitBowlWin();
+// The ledger with this caller's money and today's date, the rotation counter,
+// Nextnew.dat and the top ten, committed as one in one turn of the directory
+// lock; kept pending when the lock does not come in time.
+void commitStandings() {
+    const std::vector<PendingResult> mine{{kGameResult, storedName(callerName()), game.money, clockDateText()}};
+    bool kept = false;
+    {
+        files::DirLock lock;
+        if (lock.error() != 0) {
+            kept = true;
+        } else if (!commitResults(mine, {true, true})) {
+            game.resultsCommitted = true;
+            keepPending(mine, 0);
+            reportError(kBadLedger, 0);
+        }
+        game.bestScoreRecorded = true;
+        game.resultsCommitted = true;
+        if (kept) keepPending(mine, lock.error());
+    }
+}
+
+std::vector<PendingResult> bowlResult() {
+    return {{kBowlResult, storedName(game.lastWinner), game.money, clockDateText()}};
+}
+
+// The winner's best score in the top ten before the offer shows it. False when
+// the lock did not come in time: the bowl win is then kept pending whole.
+bool recordWinnersBestScore() {
+    if (game.bestScoreRecorded) return true;
+    files::DirLock lock;
+    game.bestScoreRecorded = true;
+    if (lock.error() != 0) {
+        game.resultsCommitted = true;
+        keepPending(bowlResult(), lock.error());
+        return false;
+    }
+    recordBestScoreLocked(game.money);
+    return true;
+}
+
+// The new season of a bowl win, the winner and the rotation counter.
+void commitBowlWin() {
+    const std::vector<PendingResult> mine = bowlResult();
+    files::DirLock lock;
+    game.resultsCommitted = true;
+    if (lock.error() != 0) {
+        keepPending(mine, lock.error());
+    } else if (!commitResults(mine, {true, false})) {
+        keepPending(mine, 0);
+        reportError(kBadLedger, 0);
+    }
+}
 }  // namespace
 
 void settleLeftGame() {
@@ -112,15 +498,10 @@ void settleLeftGame() {
     if (game.questionsAnswered >= 16) addEarnings();
     if (game.earningsAdded && game.money >= 1000) {
         game.lastWinner = callerName();
-        if (!game.bestScoreRecorded) {
-            recordBestScore(game.money);
-            game.bestScoreRecorded = true;
-        }
-        commitBowlWin();
+        if (recordWinnersBestScore()) commitBowlWin();
         return;
     }
     commitStandings();
-    commitNextNew();
 }
 
 void settleGame() {
@@ -132,92 +513,21 @@ void settleGame() {
     saveStandings();
 }
 
-namespace {
-// The ledger with this caller's money and today's date, the rotation counter
-// and the top ten, in one turn of the directory lock.
-void commitStandings() {
-    const std::string today = clockDateText();
-    const std::string key = storedName(callerName());
-    {
-        files::DirLock lock;
-        holdLock(lock);
-        files::DirFlushBatch flushOnce;  // destroyed, and flushed, before the lock goes
-        std::vector<LedgerRecord> records = readLedger();
-        if (isSentinel(records.back())) records.pop_back();
-        std::string ledger;
-        bool written = false;
-        for (const LedgerRecord& record : records) {
-            if (record.name == key) {
-                ledger += recordLine(key, game.money, today);
-                written = true;
-            } else {
-                ledger += recordLine(record.name, record.money, record.date);
-            }
-        }
-        // Read afresh under the lock, the ledger decides whether the caller
-        // still needs a record of their own.
-        if (!written) ledger += recordLine(key, game.money, today);
-        ledger += recordLine(kSentinelName, 0, kSentinelDate);
-        replaceFileOrReport("money.dat", ledger);
-        replaceFileOrReport("Nextques.dat", numberLine(game.questionIndex));
-        // The top ten in the same turn of the lock: one wait per end of game.
-        recordBestScoreLocked(game.money);
-        leagueAfterGame(false);
-    }
-    game.bestScoreRecorded = true;
-    game.resultsCommitted = true;
-}
-}  // namespace
-
 void saveStandings() {
     commitStandings();
     offerTopTen("Y");
     clearScreen(0);
-    commitNextNew();
     session.ansiGraphics = 0;
     doorExit("Y");
 }
-
-namespace {
-void commitNextNew() {
-    files::DirLock lock;
-    holdLock(lock);
-    replaceFileOrReport("Nextnew.dat", numberLine(0));
-}
-}  // namespace
 
 void winBowl() {
     clearScreen(0);
     showScreenFile("Winbowl.ans", 1, 1);
     clearScreen(0);
-    recordBestScore(game.money);
-    game.bestScoreRecorded = true;
+    const bool recorded = recordWinnersBestScore();
     offerTopTen("Y");
-    commitBowlWin();
+    if (recorded) commitBowlWin();
     session.ansiGraphics = 0;
     doorExit("Y");
 }
-
-namespace {
-// The new season of a bowl win, the winner and the rotation counter.
-void commitBowlWin() {
-    {
-        files::DirLock lock;
-        holdLock(lock);
-        files::DirFlushBatch flushOnce;
-        // A new season: the ledger starts again from money1.dat (when the
-        // installation has one) and the top-ten files go.
-        std::string seasonStart = files::resolve("money1.dat");
-        if (files::exists(seasonStart)) {
-            replaceFileOrReport("money.dat", readFileOrReport(seasonStart));
-        }
-        removeIfPresent("Gorvant.blt");
-        removeIfPresent("Gorvant.bul");
-        removeIfPresent("Gorvantg.blt");
-        replaceFileOrReport("winner.dat", dataRecord({quotedValue(storedName(game.lastWinner))}));
-        replaceFileOrReport("Nextques.dat", numberLine(game.questionIndex));
-        leagueAfterGame(true);
-    }
-    game.resultsCommitted = true;
-}
-}  // namespace

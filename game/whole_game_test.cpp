@@ -556,6 +556,46 @@ TEST_F(WholeGame, MissingDataFileIsReportedAndNothingSaved) {
     EXPECT_EQ(ledger(), kSentinel);
 }
 
+TEST_F(WholeGame, ResultsLeftPendingAreFoldedInByTheNextSession) {
+    writeFile("money.dat", record("ANN", 40, "12-01-2026") + record("CAL", 300, "12-10-2026") + kSentinel);
+    // Two nodes whose lock waits ended without the lock, and a result older
+    // than the ledger's record (one folded in before, then found again).
+    writeFile("pending-node2-4242.dat", "\"game\",\"ANN\",90,\"12-11-2026\"\r\n");
+    writeFile("PENDING-NODE3-77.DAT", "\"game\",\"BOB\",20,\"12-11-2026\"\r\n\"game\",\"CAL\",5,\"12-09-2026\"\r\n");
+    writeFile("pending-node4-5.dat", "\"game\",\"DAN\",1.5E+3,\"12-11-2026\"\r\n");  // unreadable: kept
+    plan = "Q";
+    EXPECT_EQ(play(), 0);
+    EXPECT_EQ(ledger(), record("ANN", 90, "12-11-2026") + record("CAL", 300, "12-10-2026") +
+                            record("BOB", 20, "12-11-2026") + record("JOHN DOE", 0, kToday) + kSentinel);
+    EXPECT_FALSE(std::filesystem::exists("pending-node2-4242.dat"));
+    EXPECT_FALSE(std::filesystem::exists("PENDING-NODE3-77.DAT"));
+    EXPECT_TRUE(std::filesystem::exists("pending-node4-5.dat"));
+    const std::string list = readFile("Gorvant.BUL");
+    EXPECT_NE(list.find(" 90 ,Ann"), std::string::npos) << list;
+    EXPECT_NE(list.find(" 20 ,Bob"), std::string::npos) << list;
+    EXPECT_EQ(list.find("Cal"), std::string::npos) << list;
+    EXPECT_NE(readFile("gorvant.log").find("pending-node4-5.dat cannot be read"), std::string::npos);
+    // This session's own result was committed: no pending file of its own stays.
+    int pending = 0;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        if (e.path().filename().string().rfind("pending-node0", 0) == 0) ++pending;
+    EXPECT_EQ(pending, 0);
+}
+
+TEST_F(WholeGame, ALedgerChangedToOneThatCannotBeReadKeepsTheResultPending) {
+    writeFile("money.dat", record("ANN", 40, "12-01-2026") + kSentinel);
+    plan = "Q";
+    const std::string broken = "\"ANN\",40,\"12-01-2026\"\r\n\x1a\"BOB\",5,\"12-01-2026\"\r\n";
+    atFirstQuestion = [&] { writeFile("money.dat", broken); };
+    EXPECT_NE(play(), 0);
+    EXPECT_EQ(readFile("money.dat"), broken);
+    EXPECT_NE(readFile("TULVEX.ERR").find("ERROR #  13 "), std::string::npos);
+    std::string kept;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        if (e.path().filename().string().rfind("pending-node", 0) == 0) kept = readFile(e.path().string());
+    EXPECT_EQ(kept, "\"game\",\"JOHN DOE\",0,\"" + std::string(kToday) + "\"\r\n");
+}
+
 namespace {
 // A bank of n questions, "Question i" answered T when i is odd.
 std::string bankOf(int n) {

@@ -7,8 +7,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
+
 #include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#include "platform/platform.h"
 
 namespace files {
 
@@ -201,10 +210,63 @@ void flushDirectory(const std::string& dir) {
         ::close(dfd);
     }
 }
+
+// The file a name stands for when it is replaced: a symbolic link is
+// followed (relative links from the link's own directory) to the file it
+// points to, which need not exist yet.
+std::string replacementTarget(const std::string& path) {
+    std::string target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+        std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = readlink(target.c_str(), buf.data(), buf.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= buf.size()) return target;
+        std::string link(buf.data(), static_cast<std::size_t>(n));
+        if (link[0] != '/') {
+            std::string dir, base;
+            splitPath(target, dir, base);
+            link = (dir == "/" ? "" : dir) + "/" + link;
+        }
+        target = link;
+    }
+    return target;
+}
+
+// The data of every descriptor on disk, the flushes running side by side so
+// that the file system commits them together. Returns 0 or an errno value.
+int flushTogether(const std::vector<int>& fds) {
+    auto flushOne = [](int fd) {
+        if (fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) return errno;
+        return 0;
+    };
+    if (fds.size() == 1) return flushOne(fds[0]);
+    std::vector<int> results(fds.size(), 0);
+    std::vector<std::thread> threads;
+    for (std::size_t k = 1; k < fds.size(); ++k) {
+        try {
+            threads.emplace_back([&, k] { results[k] = flushOne(fds[k]); });
+        } catch (const std::system_error&) {
+            results[k] = flushOne(fds[k]);  // no thread to spare: flushed here instead
+        }
+    }
+    results[0] = flushOne(fds[0]);
+    for (std::thread& t : threads) t.join();
+    for (int r : results)
+        if (r != 0) return r;
+    return 0;
+}
+
+bool allDigits(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
 }  // namespace
 
-int replaceAtomically(const std::string& name, const std::string& bytes) {
-    const std::string target = resolve(name);
+int ReplaceGroup::stage(const std::string& name, const std::string& bytes) {
+    const std::string target = replacementTarget(resolve(name));
     std::string dir, base;
     splitPath(target, dir, base);
     if (base.empty()) return kBadFileName;
@@ -215,21 +277,78 @@ int replaceAtomically(const std::string& name, const std::string& bytes) {
     const bool hadOld = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return codeFromErrno(errno, temp);
-    if (hadOld) (void)fchmod(fd, old.st_mode & 07777);  // the new file keeps the old one's mode
-    int err = writeAllFd(fd, bytes);
-    if (err == 0 && fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) err = errno;
-    if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
-    if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
+    // The new file keeps the old one's group and mode, and the group's right
+    // to write when the directory grants it (nodes running as different users
+    // of one group share the door folder).
+    struct stat folder;
+    const mode_t groupWrite = stat(dir.c_str(), &folder) == 0 ? (folder.st_mode & S_IWGRP) : 0;
+    if (hadOld) {
+        (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+        (void)fchmod(fd, (old.st_mode & 07777) | groupWrite);
+    } else if (groupWrite != 0) {
+        struct stat fresh;
+        if (fstat(fd, &fresh) == 0 && (fresh.st_mode & S_IWGRP) == 0)
+            (void)fchmod(fd, (fresh.st_mode & 07777) | S_IWGRP);
+    }
+    const int err = writeAllFd(fd, bytes);
     if (err != 0) {
+        ::close(fd);
         ::unlink(temp.c_str());
         return codeFromErrno(err);
     }
-    if (DirFlushBatch::active_) {
-        DirFlushBatch::active_->pending_.insert(dir);
-        return 0;
-    }
-    flushDirectory(dir);
+    staged_.push_back({temp, target, dir, fd});
     return 0;
+}
+
+int ReplaceGroup::commit(std::size_t durableFirst) {
+    std::vector<int> fds;
+    for (const Staged& s : staged_) fds.push_back(s.fd);
+    int err = flushTogether(fds);
+    for (Staged& s : staged_) {
+        if (::close(s.fd) != 0 && err == 0 && errno != EINTR) err = errno;
+        s.fd = -1;
+    }
+    if (err != 0) {
+        discard();
+        return codeFromErrno(err);
+    }
+    std::set<std::string> dirs;
+    for (std::size_t k = 0; k < staged_.size(); ++k) {
+        Staged& s = staged_[k];
+        if (::rename(s.temp.c_str(), s.target.c_str()) != 0) {
+            err = errno;
+            discard();
+            return codeFromErrno(err);
+        }
+        s.temp.clear();
+        dirs.insert(s.dir);
+        if (k + 1 == durableFirst || k + 1 == staged_.size()) {
+            if (k + 1 == staged_.size() && DirFlushBatch::active_) {
+                DirFlushBatch::active_->pending_.insert(dirs.begin(), dirs.end());
+            } else {
+                for (const std::string& dir : dirs) flushDirectory(dir);
+            }
+            dirs.clear();
+        }
+    }
+    staged_.clear();
+    return 0;
+}
+
+void ReplaceGroup::discard() {
+    for (Staged& s : staged_) {
+        if (s.fd >= 0) ::close(s.fd);
+        if (!s.temp.empty()) ::unlink(s.temp.c_str());
+    }
+    staged_.clear();
+}
+
+ReplaceGroup::~ReplaceGroup() { discard(); }
+
+int replaceAtomically(const std::string& name, const std::string& bytes) {
+    ReplaceGroup group;
+    const int code = group.stage(name, bytes);
+    return code != 0 ? code : group.commit();
 }
 
 DirFlushBatch* DirFlushBatch::active_ = nullptr;
@@ -246,6 +365,28 @@ DirFlushBatch::~DirFlushBatch() {
         return;
     }
     for (const std::string& dir : pending_) flushDirectory(dir);
+}
+
+void removeStaleTemporaries(const std::string& directory) {
+    const std::string dir = directory.empty() ? "." : directory;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    std::vector<std::string> stale;
+    const pid_t self = getpid();
+    while (const struct dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        const std::size_t mark = name.rfind(".tmp.");
+        if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark == 0) continue;
+        const std::string pidText = name.substr(mark + 5);
+        if (!allDigits(pidText) || pidText.size() > 9) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(pidText));
+        if (pid <= 0 || pid == self) continue;
+        // A process that still exists (even under another user) keeps its file.
+        if (kill(pid, 0) == 0 || errno != ESRCH) continue;
+        stale.push_back(name);
+    }
+    closedir(d);
+    for (const std::string& name : stale) ::unlink((dir + "/" + name).c_str());
 }
 
 bool exists(const std::string& name) {
@@ -269,23 +410,88 @@ std::optional<std::int64_t> size(const std::string& name) {
     return static_cast<std::int64_t>(st.st_size);
 }
 
-DirLock::DirLock(const std::string& directory) {
+namespace {
+extern "C" void onLockTick(int) {}
+
+std::int64_t monotonicMs() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Waits for the lock on `fd`: returns 0 when it is held, kLockTimeout when
+// the time ran out or a hang-up came first, or an errno-based code. The
+// blocking flock is interrupted by the hang-up handlers (installed without
+// SA_RESTART) and by a tick every 50 ms, which bounds the wait and catches a
+// signal that came just before flock began; the process sleeps in between.
+int waitForLock(int fd, int waitMs) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno != EWOULDBLOCK && errno != EINTR) return codeFromErrno(errno);
+    if (hangupSignalled || waitMs <= 0) return kLockTimeout;
+    struct sigaction tick, oldTick;
+    std::memset(&tick, 0, sizeof tick);
+    tick.sa_handler = onLockTick;
+    sigemptyset(&tick.sa_mask);
+    tick.sa_flags = 0;  // no SA_RESTART: the tick ends a blocked flock
+    sigaction(SIGALRM, &tick, &oldTick);
+    timer_t timer;
+    struct sigevent event;
+    std::memset(&event, 0, sizeof event);
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGALRM;
+    const bool ticking = timer_create(CLOCK_MONOTONIC, &event, &timer) == 0;
+    if (ticking) {
+        struct itimerspec every;
+        every.it_interval = {0, 50 * 1000 * 1000};
+        every.it_value = every.it_interval;
+        timer_settime(timer, 0, &every, nullptr);
+    }
+    const std::int64_t deadline = monotonicMs() + waitMs;
+    int result = kLockTimeout;
+    while (!hangupSignalled && monotonicMs() < deadline) {
+        // Without a timer the wait is a free-lock test every 50 ms.
+        if (flock(fd, ticking ? LOCK_EX : LOCK_EX | LOCK_NB) == 0) {
+            result = 0;
+            break;
+        }
+        if (errno == EWOULDBLOCK) {
+            poll(nullptr, 0, 50);
+        } else if (errno != EINTR) {
+            result = codeFromErrno(errno);
+            break;
+        }
+    }
+    if (ticking) timer_delete(timer);
+    sigaction(SIGALRM, &oldTick, nullptr);
+    return result;
+}
+}  // namespace
+
+DirLock::DirLock(const std::string& directory, int waitMs) {
     std::string dir = posixPath(directory);
     if (dir.empty()) dir = ".";
     if (dir.back() != '/') dir += '/';
     const std::string path = resolve(dir + "gorvant.lck");
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // A lock file another node's user made without group write: a lock on a
+    // descriptor open for reading serves as well.
+    if (fd_ < 0 && errno == EACCES) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
         error_ = codeFromErrno(errno, path);
         return;
     }
-    while (flock(fd_, LOCK_EX) != 0) {
-        if (errno == EINTR) continue;
-        error_ = codeFromErrno(errno);
+    // The lock file is shared by every node: it keeps the folder's group write.
+    struct stat folder, own;
+    if (stat(dir.c_str(), &folder) == 0 && (folder.st_mode & S_IWGRP) != 0 && fstat(fd_, &own) == 0 &&
+        (own.st_mode & S_IWGRP) == 0 && own.st_uid == geteuid())
+        (void)fchmod(fd_, (own.st_mode & 07777) | S_IWGRP);
+    error_ = waitForLock(fd_, waitMs);
+    if (error_ != 0) {
         ::close(fd_);
         fd_ = -1;
         return;
     }
+    removeStaleTemporaries(dir.substr(0, dir.size() - 1).empty() ? "/" : dir.substr(0, dir.size() - 1));
 }
 
 DirLock::~DirLock() {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace files {
 
@@ -49,7 +50,40 @@ int append(const std::string& name, const std::string& bytes);
 // Writes the bytes beside the file under a temporary name, flushes, renames
 // over the file and flushes the directory. Returns 0 or an error code; on
 // failure the old file is left as it was and no temporary file remains.
+// A file that is a symbolic link is not replaced itself: the file it points
+// to is, in its own directory, and the link stays. The new file keeps the
+// old one's mode and group; a new file in a group-writable directory is
+// group-writable too.
 int replaceAtomically(const std::string& name, const std::string& bytes);
+
+// Several files replaced as one commit: `stage` writes each beside its file
+// under a temporary name; `commit` flushes all of them together, then renames
+// them in the order staged and flushes each directory once. A crash at any
+// moment leaves every file wholly old or wholly new. The first `durableFirst`
+// staged files are renamed, and their directories flushed, before any other
+// is renamed: a record of the change written first is on disk before the
+// change itself starts to show. Temporaries not committed are removed.
+class ReplaceGroup {
+public:
+    ReplaceGroup() = default;
+    ~ReplaceGroup();
+    ReplaceGroup(const ReplaceGroup&) = delete;
+    ReplaceGroup& operator=(const ReplaceGroup&) = delete;
+    // Returns 0 or an error code (no temporary remains for that file).
+    int stage(const std::string& name, const std::string& bytes);
+    // Returns 0 or an error code. A failure before the renames leaves every
+    // file as it was.
+    int commit(std::size_t durableFirst = 0);
+
+private:
+    struct Staged {
+        std::string temp, target, dir;
+        int fd = -1;
+    };
+    std::vector<Staged> staged_;
+    void discard();
+};
+
 // While one of these lives, replaceAtomically leaves out the flush of the
 // directory after each rename and flushes each directory once at the end:
 // a group of files replaced in one turn of a lock costs one directory flush.
@@ -63,21 +97,35 @@ public:
     DirFlushBatch& operator=(const DirFlushBatch&) = delete;
 
 private:
-    friend int replaceAtomically(const std::string&, const std::string&);
+    friend class ReplaceGroup;
     static DirFlushBatch* active_;
     DirFlushBatch* outer_ = nullptr;
     std::set<std::string> pending_;
 };
 
+// Names of a directory's temporary files ".<name>.tmp.<pid>" whose process
+// is gone are removed. Run under the directory's lock.
+void removeStaleTemporaries(const std::string& directory);
+
 bool exists(const std::string& name);        // a regular file that can be opened for reading
 bool isDirectory(const std::string& name);
 std::optional<std::int64_t> size(const std::string& name);
 
+// How long a turn of the directory's lock is waited for at most, well under
+// the few seconds a board gives a door between the hang-up and SIGKILL.
+inline constexpr int kLockWaitMs = 4000;
+// The error of a lock wait that ended without the lock: the time ran out or
+// a hang-up or termination signal came.
+inline constexpr int kLockTimeout = 24;
+
 // An exclusive lock on a lock file of its own in a directory (a file that is
-// never replaced or deleted). Held from construction to destruction.
+// never replaced or deleted). Held from construction to destruction. The wait
+// for it ends without the lock after `waitMs`, or at once when a hang-up or
+// termination signal comes (after a hang-up only a free lock is taken). Once
+// held, the directory's stale temporary files are removed.
 class DirLock {
 public:
-    explicit DirLock(const std::string& directory = ".");
+    explicit DirLock(const std::string& directory = ".", int waitMs = kLockWaitMs);
     ~DirLock();
     DirLock(const DirLock&) = delete;
     DirLock& operator=(const DirLock&) = delete;

@@ -2,16 +2,23 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <thread>
 
+#include "platform/platform.h"
 #include "tests/support/test_session.h"
 
 namespace fs = std::filesystem;
@@ -146,6 +153,179 @@ TEST(PlatformFiles, DirLockExcludesASecondLocker) {
     ::close(other);
     files::DirLock missing("no/such/dir");
     EXPECT_EQ(missing.error(), files::kPathNotFound);
+}
+
+namespace {
+// A lock on the door folder held through a descriptor of its own, as another
+// node holds it.
+struct OtherNodesLock {
+    int fd = ::open("gorvant.lck", O_RDWR | O_CREAT, 0666);
+    OtherNodesLock() { EXPECT_EQ(flock(fd, LOCK_EX), 0); }
+    ~OtherNodesLock() { ::close(fd); }
+};
+std::int64_t msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+}  // namespace
+
+TEST(PlatformFiles, LockWaitIsBoundedAndEndsAtAHangUp) {
+    TempDir tmp;
+    installHangupHandlers();
+    hangupSignalled = 0;
+    OtherNodesLock other;
+    auto start = std::chrono::steady_clock::now();
+    {
+        files::DirLock lock(".", 300);
+        EXPECT_EQ(lock.error(), files::kLockTimeout);
+    }
+    EXPECT_GE(msSince(start), 300);
+    EXPECT_LT(msSince(start), 2000);
+    // A hang-up during a long wait ends it at once.
+    start = std::chrono::steady_clock::now();
+    std::thread hangUp([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        kill(getpid(), SIGHUP);
+    });
+    {
+        files::DirLock lock(".", 20000);
+        EXPECT_EQ(lock.error(), files::kLockTimeout);
+    }
+    hangUp.join();
+    EXPECT_TRUE(hangupSignalled);
+    EXPECT_LT(msSince(start), 1500);
+    // After a hang-up a busy lock is not waited for; a free one is taken.
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(files::DirLock(".", 20000).error(), files::kLockTimeout);
+    EXPECT_LT(msSince(start), 500);
+    hangupSignalled = 0;
+}
+
+TEST(PlatformFiles, AFreeLockIsTakenAfterAHangUpAndAnotherWaiterGetsItOnRelease) {
+    TempDir tmp;
+    hangupSignalled = 1;
+    EXPECT_EQ(files::DirLock(".", 1000).error(), 0);
+    hangupSignalled = 0;
+    auto other = std::make_unique<OtherNodesLock>();
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        other.reset();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(files::DirLock(".", 5000).error(), 0);
+    EXPECT_LT(msSince(start), 1500);
+    release.join();
+}
+
+TEST(PlatformFiles, TheLockRemovesTemporariesOfProcessesThatAreGone) {
+    TempDir tmp;
+    writeFile("money.dat", "old");
+    // A node killed between writing its replacement and renaming it.
+    const pid_t killed = fork();
+    if (killed == 0) {
+        files::ReplaceGroup group;
+        if (group.stage("money.dat", "half-way") != 0) _exit(1);
+        raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string left = ".money.dat.tmp." + std::to_string(killed);
+    ASSERT_TRUE(fs::exists(left));
+    const std::string alive = ".Nextques.dat.tmp." + std::to_string(getppid());
+    writeFile(alive, "in progress");
+    writeFile(".notes.tmp.x1", "not a temporary of ours");
+    { files::DirLock lock("."); }
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(alive));
+    EXPECT_TRUE(fs::exists(".notes.tmp.x1"));
+    EXPECT_EQ(readAllOf("money.dat"), "old");
+}
+
+TEST(PlatformFiles, ALinkedFileIsReplacedWhereItPointsAndStaysALink) {
+    TempDir tmp;
+    fs::create_directories("board/node1");
+    fs::create_directories("door");
+    writeFile("board/node1/DOOR.SYS", "board's copy");
+    writeFile("board/money.dat", "shared ledger");
+    fs::create_symlink("../board/node1/DOOR.SYS", "door/DOOR.SYS");                 // relative
+    fs::create_symlink((tmp.path / "board/money.dat").string(), "door/money.dat");  // absolute
+    fs::create_symlink("../board/new.dat", "door/new.dat");                         // to nothing yet
+    EXPECT_EQ(files::replaceAtomically("door/door.sys", "written back"), 0);
+    EXPECT_EQ(files::replaceAtomically("door/MONEY.DAT", "new ledger"), 0);
+    EXPECT_EQ(files::replaceAtomically("door/new.dat", "made"), 0);
+    for (const char* link : {"door/DOOR.SYS", "door/money.dat", "door/new.dat"})
+        EXPECT_TRUE(fs::is_symlink(link)) << link;
+    EXPECT_EQ(readAllOf("board/node1/DOOR.SYS"), "written back");
+    EXPECT_EQ(readAllOf("board/money.dat"), "new ledger");
+    EXPECT_EQ(readAllOf("board/new.dat"), "made");
+    EXPECT_EQ(entries("door"), 3);
+    EXPECT_EQ(entries("board/node1"), 1);
+}
+
+TEST(PlatformFiles, AGroupIsCommittedWholeOrNotAtAll) {
+    TempDir tmp;
+    writeFile("a.dat", "old a");
+    writeFile("b.dat", "old b");
+    {
+        files::ReplaceGroup group;
+        EXPECT_EQ(group.stage("a.dat", "new a"), 0);
+        EXPECT_EQ(group.stage("nodir/b.dat", "x"), files::kPathNotFound);
+        // Given up before commit: nothing changes and no temporary stays.
+    }
+    EXPECT_EQ(readAllOf("a.dat"), "old a");
+    EXPECT_EQ(entries(tmp.path), 2);
+    files::ReplaceGroup group;
+    EXPECT_EQ(group.stage("intent", "first"), 0);
+    EXPECT_EQ(group.stage("a.dat", "new a"), 0);
+    EXPECT_EQ(group.stage("B.DAT", "new b"), 0);
+    EXPECT_EQ(readAllOf("a.dat"), "old a");  // nothing shows before the commit
+    EXPECT_EQ(group.commit(1), 0);
+    EXPECT_EQ(readAllOf("intent"), "first");
+    EXPECT_EQ(readAllOf("a.dat"), "new a");
+    EXPECT_EQ(readAllOf("b.dat"), "new b");
+    EXPECT_EQ(entries(tmp.path), 3);
+}
+
+// Two nodes under different users of one group share a setgid door folder
+// with umask 022: each can lock and replace what the other made.
+TEST(PlatformFiles, NodesUnderDifferentUsersOfOneGroupShareTheFolder) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+    const gid_t group = 47011;
+    const uid_t users[2] = {47012, 47013};
+    char tmpl[] = "/tmp/gorvant-group-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string folder = tmpl;
+    ASSERT_EQ(chown(folder.c_str(), 0, group), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 02775), 0);
+    auto asUser = [&](uid_t uid, const char* ledger) {
+        const pid_t child = fork();
+        if (child == 0) {
+            umask(022);
+            if (setgroups(1, &group) != 0 || setgid(uid) != 0 || setuid(uid) != 0) _exit(3);
+            if (chdir(folder.c_str()) != 0) _exit(4);
+            files::DirLock lock(".");
+            if (lock.error() != 0) _exit(5);
+            if (files::replaceAtomically("money.dat", ledger) != 0) _exit(6);
+            if (files::replaceAtomically(std::string("node") + std::to_string(uid) + ".dat", "x") != 0) _exit(7);
+            _exit(0);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+    };
+    EXPECT_EQ(asUser(users[0], "first"), 0);
+    EXPECT_EQ(asUser(users[1], "second"), 0);
+    EXPECT_EQ(asUser(users[0], "third"), 0);
+    struct stat st;
+    for (const std::string name : {"gorvant.lck", "money.dat", "node47012.dat", "node47013.dat"}) {
+        ASSERT_EQ(stat((folder + "/" + name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 0777, 0664u) << name;
+        EXPECT_EQ(st.st_gid, group) << name;
+    }
+    std::string out;
+    EXPECT_EQ(files::readAll(folder + "/money.dat", out), 0);
+    EXPECT_EQ(out, "third");
+    fs::remove_all(folder);
 }
 
 // A FIFO (nobody at the other end), a device or a directory where a file from

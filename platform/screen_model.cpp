@@ -14,7 +14,7 @@ int clampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 }  // namespace
 
 void ScreenModel::reset() {
-    for (Cell& c : cells) c = Cell{};
+    fillCells(0, kRows * kCols, Cell{}.attr);
     row_ = col_ = 1;
     top_ = 1;
     bottom_ = kRows;
@@ -31,7 +31,17 @@ void ScreenModel::reset() {
 void ScreenModel::fillCells(int from, int to, unsigned char a) {
     from = clampInt(from, 0, kRows * kCols);
     to = clampInt(to, from, kRows * kCols);
-    for (int i = from; i < to; ++i) cells[static_cast<std::size_t>(i)] = Cell{' ', a};
+    if (from >= to) return;
+    // One cell set, then copied onto the rest in doubling blocks: a clear of
+    // the whole screen costs a dozen copies rather than 2000 stores.
+    Cell* first = &cells[static_cast<std::size_t>(from)];
+    *first = Cell{' ', a};
+    const std::size_t count = static_cast<std::size_t>(to - from);
+    for (std::size_t done = 1; done < count;) {
+        const std::size_t block = std::min(done, count - done);
+        std::memcpy(first + done, first, block * sizeof(Cell));
+        done += block;
+    }
 }
 
 void ScreenModel::write(std::string_view bytes) {

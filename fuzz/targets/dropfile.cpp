@@ -63,9 +63,13 @@ int parseAndWrite(const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The platform is installed once; each input starts from fresh records,
+    // the same time and a clear screen.
+    static const bool installed = (installTestPlatform(&fuzzClock, nullptr, &fuzzConsole), true);
+    (void)installed;
     resetProgramState();
     fuzzClock.set(2026, 12, 12, 10, 0, 0);
-    installTestPlatform(&fuzzClock, nullptr, &fuzzConsole);
+    platform.screen.reset();
     std::string bytes(reinterpret_cast<const char*>(data), size);
     try {
         parseAndWrite(bytes);

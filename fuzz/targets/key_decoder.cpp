@@ -1,4 +1,5 @@
 // The key decoder: terminal bytes in pieces, then the held bytes flushed.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,10 +9,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     KeyDecoder d;
-    std::vector<std::string> keys;
-    std::string all(reinterpret_cast<const char*>(data), size);
+    // Kept from run to run: its storage is reused rather than allocated anew.
+    static std::vector<std::string> keys;
+    keys.clear();
+    const char* all = reinterpret_cast<const char*>(data);
     std::size_t piece = size ? (data[0] % 7) + 1 : 1;
-    for (std::size_t i = 0; i < all.size(); i += piece) d.feed(all.substr(i, piece), keys);
+    std::string chunk;
+    for (std::size_t i = 0; i < size; i += piece) {
+        chunk.assign(all + i, std::min(piece, size - i));
+        d.feed(chunk, keys);
+    }
     d.flushPending(keys);
     if (d.pending()) __builtin_trap();
     for (const auto& k : keys) {

@@ -6,7 +6,9 @@
 #include "platform/screen_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ScreenModel m;
+    // One model, reset for each input: no screen built and torn down per run.
+    static ScreenModel m;
+    m.reset();
     std::string_view all(reinterpret_cast<const char*>(data), size);
     // First byte chooses the piece length, so sequences split across writes are met too.
     std::size_t piece = size ? (data[0] % 16) + 1 : 1;

@@ -1,8 +1,10 @@
 // The command line with the configuration file: the door's start-up run on
 // fuzzed words after the configuration file's name and a fuzzed
-// configuration file, in a scratch directory holding one drop file of each
-// text format. Input: the command-line words, a line feed, the file.
+// configuration file, in a scratch directory (in memory where the machine
+// allows) holding one drop file of each text format. Input: the command-line
+// words, a line feed, the file.
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -28,12 +30,30 @@ void put(const std::string& name, const std::string& text) {
     std::ofstream(name, std::ios::binary) << text;
 }
 
+std::string scratch;
+
+void removeScratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+}
+
 void prepare() {
     static bool done = false;
     if (done) return;
     done = true;
-    char tmpl[] = "/tmp/gorvant-fuzz-startup-XXXXXX";
-    if (!mkdtemp(tmpl) || chdir(tmpl) != 0) abort();
+    // A scratch directory of this process's own, in memory when the machine
+    // has a tmpfs: the files written for every input never reach a disk.
+    // It goes when the process ends.
+    std::string base = "/dev/shm";
+    struct stat st;
+    if (stat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || access(base.c_str(), W_OK) != 0) {
+        const char* tmp = getenv("TMPDIR");
+        base = tmp && *tmp ? tmp : "/tmp";
+    }
+    std::string tmpl = base + "/gorvant-fuzz-startup-XXXXXX";
+    if (!mkdtemp(tmpl.data()) || chdir(tmpl.c_str()) != 0) abort();
+    scratch = tmpl;
+    atexit(removeScratch);
     setenv("IRQ", "7", 1);
     unsetenv("PCBDRIVE"); unsetenv("PCBDIR"); unsetenv("PCBNODE"); unsetenv("WCNODEID");
     unsetenv("PCBDAT");
@@ -62,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (cfg[i] == '/' || cfg[i] == '\\' || cfg[i] == ':') cfg[i] = '_';
     put("FUZZ.CFG", cfg);
     ::unlink("TULVEX.ERR");
+    ::unlink("gorvant.log");
 
     resetProgramState();
     fuzzClock.set(2026, 12, 12, 10, 0, 0);
