@@ -13,6 +13,7 @@
 #include "admin/admin.h"
 #include "display/display.h"
 #include "door/door.h"
+#include "door/line_choice.h"
 #include "dropfiles/common.h"
 #include "dropfiles/dropfiles.h"
 #include "game/game.h"
@@ -119,18 +120,33 @@ bool commandWord(const std::string& word) {
 // The kind of line the session would use. Kept on its own so that a new kind
 // of line (a socket, telnet) is described here and nowhere else.
 std::string describeCallerLine() {
-    if (session.localMode == 1) return "none: a local session on this console";
+    const LineRequest request = sessionLineRequest();
+    const LineDecision line = chooseLine(request);
+    if (line.errorCode != 0) return "none: " + line.reason;
+    switch (line.kind) {
+        case LineKind::Local:
+            return "none: a local session on this console";
+        case LineKind::Serial:
+            return "the serial device " + line.device + " (COM" + std::to_string(session.comPort) +
+                   ")";
+        case LineKind::Socket:
+            return std::string("a socket, telnet ") + (line.telnet ? "on" : "off") + " (" +
+                   line.reason + ")";
+        default:
+            break;
+    }
     if (door.useFossil == 1) return "standard input and output (/FD)";
-    const std::string device =
-        trimBlanks(getEnv(("COM" + std::to_string(session.comPort)).c_str()));
-    if (!device.empty())
-        return "the serial device " + device + " (COM" + std::to_string(session.comPort) + ")";
     return "standard input and output (no COM" + std::to_string(session.comPort) + " device named)";
 }
 
 // The character set the caller's terminal gets.
 std::string describeCharacterSet() {
-    return "CP437, sent as it is (the board must translate it once, or not at all)";
+    const CharsetDecision chosen =
+        chooseCharset(parseLineSwitches(door.commandLine), session.characterSetName);
+    if (!chosen.detect)
+        return std::string(charsetName(chosen.charset)) + " (" + chosen.reason + ")";
+    return "found out from the caller's terminal at start: UTF-8 when it moves one column for a "
+           "two-byte character, otherwise CP437 sent as it is";
 }
 
 namespace {

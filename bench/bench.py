@@ -12,7 +12,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
-from harness import Caller, DoorFolder, GORVANT  # noqa: E402
+from harness import Caller, DoorFolder, GORVANT, HERE as E2E, crlf, tcp_pair  # noqa: E402
 from dropfixtures import door_sys  # noqa: E402
 
 IDLE_SECONDS = float(os.environ.get("GORVANT_BENCH_IDLE_SECONDS", "60"))
@@ -49,6 +49,45 @@ def at_answer_prompt(folder, node, line="pty"):
     return c
 
 
+def socket_at_answer_prompt(folder, node):
+    """A DOOR32.SYS session with the caller on an inherited TCP socket that
+    speaks raw telnet from a UTF-8 terminal: telnet filter, UTF-8 decoder and
+    encoder all at work. Standard input is /dev/null."""
+    d = folder.node_dir(node)
+    door_end, caller_end = tcp_pair()
+    fd = door_end.detach()
+    path = os.path.join(d, "DOOR32.SYS")
+    with open(path, "wb") as f:
+        f.write(crlf(["2", str(fd), "38400", "Bench BBS", "1", f"Bench Caller {node}", "BC", "100",
+                      "60", "1", str(node)]))
+    cfg = folder.config(path, node=node)
+    hello = open(os.path.join(E2E, "fixtures", "telnet-client-negotiation.bin"), "rb").read()
+    c = Caller(folder, cfg, args=[], line="socket", when=None, door_fd=fd, caller_sock=caller_end,
+               telnet=True, encoding="utf-8", hello=hello)
+    c.play(stop=lambda cl: "Answer T/F/Q ?" in cl.row(20))
+    return c
+
+
+def echo_on_socket(folder):
+    door_end, caller_end = tcp_pair()
+    fd = door_end.detach()
+    return Caller(folder, "", line="socket", when=None, door_fd=fd, caller_sock=caller_end,
+                  stdio_is_socket=True, argv=[ECHO_REF])
+
+
+def idle_figures(pid, seconds):
+    cpu0, vcs0, t0 = proc_cpu(pid), proc_status(pid, "voluntary_ctxt_switches"), time.monotonic()
+    per_second = []
+    while time.monotonic() - t0 < seconds:
+        n0 = proc_run_ns(pid)
+        time.sleep(1)
+        per_second.append((proc_run_ns(pid) - n0) / 1e6)
+    cpu1, vcs1, t1 = proc_cpu(pid), proc_status(pid, "voluntary_ctxt_switches"), time.monotonic()
+    secs = t1 - t0
+    return ((cpu1 - cpu0) / secs * 100, sum(per_second) / 1000 / secs * 100,
+            statistics.median(per_second), max(per_second), (vcs1 - vcs0) / secs)
+
+
 def bench_idle(results):
     folder = DoorFolder()
     try:
@@ -67,6 +106,11 @@ def bench_idle(results):
         results["idle_one_median_ms"] = statistics.median(per_second)
         results["idle_one_max_ms"] = max(per_second)
         results["idle_one_vcs_per_s"] = (vcs1 - vcs0) / secs
+        c.close()
+
+        c = socket_at_answer_prompt(folder, 1)
+        (results["idle_sock_cpu_pct"], results["idle_sock_run_pct"], results["idle_sock_median_ms"],
+         results["idle_sock_max_ms"], results["idle_sock_vcs_per_s"]) = idle_figures(c.proc.pid, IDLE_SECONDS)
         c.close()
 
         callers = [None] * IDLE_DOORS
@@ -147,6 +191,17 @@ def bench_latency(results):
             ref.close()
         finally:
             folder.cleanup()
+    folder = DoorFolder()
+    try:
+        c = socket_at_answer_prompt(folder, 1)
+        results["lat_door_socket"] = summary(key_latencies(c, "x", KEYS))
+        c.close()
+        ref = echo_on_socket(folder)
+        time.sleep(0.2)
+        results["lat_ref_socket"] = summary(key_latencies(ref, "x", KEYS))
+        ref.close()
+    finally:
+        folder.cleanup()
 
 
 def bench_startup(results, runs=20):
@@ -247,6 +302,12 @@ def main():
                      f"{r['idle_one_median_ms']:.2f} ms, max {r['idle_one_max_ms']:.1f} ms), "
                      f"{r['idle_one_vcs_per_s']:.2f} voluntary switches/s | - | "
                      f"0.1%, 2/s | {verdict(r['idle_one_cpu_pct'] <= 0.1 and r['idle_one_vcs_per_s'] <= 2)} |")
+    if "idle_sock_cpu_pct" in r:
+        lines.append(f"| idle, one door on a telnet socket, UTF-8 caller, stdin /dev/null ({IDLE_SECONDS:.0f} s) | "
+                     f"{r['idle_sock_cpu_pct']:.3f}% of a core by /proc stat (schedstat {r['idle_sock_run_pct']:.3f}%; a second's CPU median "
+                     f"{r['idle_sock_median_ms']:.2f} ms, max {r['idle_sock_max_ms']:.1f} ms), "
+                     f"{r['idle_sock_vcs_per_s']:.2f} voluntary switches/s | - | "
+                     f"0.1%, 2/s | {verdict(r['idle_sock_cpu_pct'] <= 0.1 and r['idle_sock_vcs_per_s'] <= 2)} |")
     if "idle_many_cpu_pct" in r:
         lines.append(f"| idle, {r['idle_many_doors']} doors at once | {r['idle_many_cpu_pct']:.3f}% of a core in all (schedstat {r.get('idle_many_run_pct', 0):.3f}%) | - | "
                      f"1% ({IDLE_DOORS} doors) | {verdict(r['idle_many_cpu_pct'] <= 1 and r['idle_many_doors'] == IDLE_DOORS)} |")
@@ -257,6 +318,22 @@ def main():
             lines.append(f"| key latency, {line}, {KEYS} keys (ms) | median {d['median']:.3f}, p99 {d['p99']:.3f}, max {d['max']:.3f} | "
                          f"echo: median {f['median']:.3f}, p99 {f['p99']:.3f}, max {f['max']:.3f} | "
                          f"median 0.5, p99 2x ref, max 10 | {verdict(ok)} |")
+    # Loopback TCP is a slower transport than a pipe (see the echo
+    # references): the door's own cost is judged against the stdio door
+    # that boards run, the one on a pty.
+    d, f = r.get("lat_door_socket"), r.get("lat_ref_socket")
+    p, t = r.get("lat_door_pipe"), r.get("lat_door_pty")
+    if d and f:
+        ok = d["median"] <= 0.5 and d["p99"] <= 2 * f["p99"] and d["max"] <= 10
+        near = ""
+        if t:
+            near += f", {d['median'] / t['median'] * 100 - 100:+.1f}% against the pty's median"
+            ok = ok and d["median"] <= 1.1 * t["median"]
+        if p:
+            near += f", {d['median'] / p['median'] * 100 - 100:+.1f}% against the pipe's"
+        lines.append(f"| key latency, telnet socket, UTF-8 caller, {KEYS} keys (ms) | median {d['median']:.3f}{near}, p99 {d['p99']:.3f}, max {d['max']:.3f} | "
+                     f"echo on a socket: median {f['median']:.3f}, p99 {f['p99']:.3f}, max {f['max']:.3f} | "
+                     f"median 0.5 and within 10% of the pty's, p99 2x ref, max 10 | {verdict(ok)} |")
     if "start_door_ms" in r:
         ratio = r["start_door_ms"] / r["start_true_ms"]
         lines.append(f"| start-up, exec to first byte (ms, median of 20) | {r['start_door_ms']:.2f} ({ratio:.1f}x) | "

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/display.h"
+#include "door/line_choice.h"
 #include "dropfiles/session.h"
 
 // Positions under which the door's own failures reach the error report.
@@ -36,6 +37,10 @@ i32 sessionSecond();
 // `doorStartUp`; `doorStartUp` calls it itself when no clock is installed.
 // A test installs its own platform (TestSession) and never calls it.
 void useRealPlatform();
+
+// What the command line, the drop file read and the environment say about the
+// caller's line; `chooseLine` (door/line_choice.h) makes the decision.
+LineRequest sessionLineRequest();
 
 // ---- Terminal detection --------------------------------------------------------
 void detectTerminal();

@@ -1,6 +1,7 @@
 // Start-up and configuration, the door's second counts, the choice of the
 // real back ends, and the remote terminal detection.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -9,9 +10,11 @@
 #include "door/door.h"
 #include "door/door_internal.h"
 #include "door/node_monitor.h"
+#include "door/line_choice.h"
 #include "dropfiles/dropfiles.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/filtered_line.h"
 #include "platform/lines.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
@@ -99,6 +102,7 @@ void readConfigurationFile(const std::string& path) {
     replaceMarker(dropPath, "%PCBDIR%", "PCBDIR");
     replaceMarker(dropPath, "%PCBNODE%", "PCBNODE");
     replaceMarker(dropPath, "%WCNODEID%", "WCNODEID");
+    replaceMarker(dropPath, "%BBSDEV_DRP%", "BBSDEV_DRP");
     session.dropFilePath = dropPath;
     session.bbsName = doorin::trim(lines[1]);
     session.sysopFirstName = doorin::trim(lines[2]);
@@ -193,35 +197,102 @@ void useTerminalConsole() {
     platform.screen.dirty = true;
 }
 
+// Refuses to start on a line that cannot be the caller's: said in the
+// door's log and on the local screen, then the failure path.
+[[noreturn]] void refuseLine(const LineDecision& decision) {
+    doorLog("no line for the caller: " + decision.reason);
+    useTerminalConsole();
+    platform.screen.write("\r\n" + decision.reason + "\r\n");
+    refreshLocalView();
+    reportError(decision.errorCode, kPosLineOpen);
+}
+
+}  // namespace doorin
+
+LineRequest sessionLineRequest() {
+    LineRequest request;
+    request.switches = parseLineSwitches(door.commandLine);
+    request.dropFileFormat = session.dropFileFormat;
+    request.commType = session.commTypeText;
+    request.handleText = session.lineHandleText;
+    long handle = -1;
+    try {
+        if (!session.lineHandleText.empty()) handle = std::stol(session.lineHandleText);
+    } catch (...) {
+        handle = -1;
+    }
+    request.handleIsSocket =
+        handle >= 0 && handle <= 1'000'000 && isOpenSocket(static_cast<int>(handle));
+    request.dropSaysLocal = session.localMode == 1;
+    // A direct port whose COMn names a device uses that device; FOSSIL mode
+    // and a port without a device use the channel the BBS handed over on
+    // standard input and output. No /dev/ttyS device is opened on a guess.
+    if (door.useFossil != 1)
+        request.comDevice = doorin::trim(getEnv("COM" + std::to_string(session.comPort)));
+    return request;
+}
+
+namespace doorin {
+
 void chooseRealBackEnds() {
+    const LineRequest request = sessionLineRequest();
+    LineDecision decision = chooseLine(request);
+    if (decision.kind == LineKind::Socket && decision.fd >= 0 && decision.errorCode == 0 &&
+        !isOpenSocket(decision.fd)) {
+        decision.errorCode = 52;
+        decision.reason += ": descriptor " + std::to_string(decision.fd) + " is not an open socket";
+    }
+    if (decision.errorCode != 0) refuseLine(decision);
+
+    door.lineReason = decision.reason;
+    door.telnetOn = decision.telnet ? 1 : 0;
+    door.lineKindText = lineKindName(decision.kind);
+    if (decision.kind == LineKind::Stdio && realPlatform()) door.lineKindText = descriptorKind(0);
+    if (decision.kind == LineKind::Socket) {
+        // The socket is the caller's whatever the drop file says.
+        session.localMode = 0;
+        if (session.comPort < 1) session.comPort = 1;
+        if (session.connectSpeed == "LOCAL") session.connectSpeed = session.portSpeed = "0";
+    }
+
     if (!realPlatform()) return;
-    if (session.localMode == 1) {
+    if (decision.kind == LineKind::Local) {
         platform.line = nullptr;
         platform.ownedLine.reset();
         setStandardIoIsCallersLine(false);
         useTerminalConsole();
         return;
     }
-    // A direct port whose COMn names a device uses that device; FOSSIL mode
-    // and a port without a device use the channel the BBS handed over on
-    // standard input and output. No /dev/ttyS device is opened on a guess.
-    std::string device;
-    if (door.useFossil != 1) device = trim(getEnv("COM" + std::to_string(session.comPort)));
-    if (!device.empty()) {
-        platform.ownedLine = std::make_unique<SerialLine>(device);
+    std::unique_ptr<CallerLine> line;
+    if (decision.kind == LineKind::Serial) {
+        line = std::make_unique<SerialLine>(decision.device);
         setStandardIoIsCallersLine(false);
         useTerminalConsole();
     } else {
-        // Standard I/O is the caller's: there is no sysop terminal.
+        // The caller's line is not the sysop's terminal: there is none.
         platform.ownedConsole = std::make_unique<NullConsole>();
         platform.console = platform.ownedConsole.get();
-        platform.ownedLine = std::make_unique<StdioLine>(0, 1);
+        if (decision.kind == LineKind::Socket) {
+            if (decision.fd >= 0) line = std::make_unique<SocketLine>(decision.fd);
+            else line = SocketLine::connecting(decision.port);
+            // Standard I/O stays the board's unless the socket is on it.
+            if (decision.fd < 0 || decision.fd > 2) setStandardIoIsCallersLine(false);
+        } else {
+            line = std::make_unique<StdioLine>(0, 1);
+        }
     }
+    auto filtered = std::make_unique<FilteredLine>(std::move(line), decision.telnet);
+    filtered->onWindowSize = [](int width, int height) {
+        session.screenWidth = width;
+        session.screenHeight = height;
+    };
+    platform.ownedLine = std::move(filtered);
     platform.line = platform.ownedLine.get();
     openNodeMonitor();
 }
 
 void openCallerLine() {
+    if (door.keyboardTimeoutSeconds > 0) setLineOutputTimeoutMs(door.keyboardTimeoutSeconds * 1000);
     int io = door.useFossil == 1 ? 0 : door.comIrq;
     serialOpen(session.comPort, io, 0, 0, 0, 3, door.useFossil);
     if (door.useFossil == 1) {
@@ -345,21 +416,111 @@ void doorStartUp() {
     if (session.localMode != 1) doorin::openCallerLine();
 }
 
+namespace {
+
+// A cursor position report, ESC [ row ; column R, read as it arrives.
+struct CursorReply {
+    int state = 0;  // 0 before '[', 1 in the row, 2 in the column, 3 complete
+    int row = 0, column = 0;
+    bool bracket = false;  // the Part's test: any '[' means an ANSI terminal
+    void take(int b) {
+        if (state == 3) return;
+        if (b == '[') {
+            bracket = true;
+            state = 1;
+            row = column = 0;
+        } else if (state == 1 && b >= '0' && b <= '9') {
+            row = std::min(row * 10 + (b - '0'), 99999);
+        } else if (state == 1 && b == ';') {
+            state = 2;
+        } else if (state == 2 && b >= '0' && b <= '9') {
+            column = std::min(column * 10 + (b - '0'), 99999);
+        } else if (state == 2 && b == 'R') {
+            state = 3;
+        } else if (state != 0 && b != kEsc) {
+            state = 0;
+        }
+    }
+    bool complete() const { return state == 3; }
+};
+
+// Asks the terminal where its cursor is and reads until the reply is
+// complete or the time has come.
+CursorReply askCursor(const std::string& before, std::int64_t untilMs) {
+    CursorReply reply;
+    serialSend(before + std::string(1, kEsc) + "[6n");
+    for (;;) {
+        while (serialByteWaiting()) reply.take(serialReadByte());
+        if (reply.complete() || platform.clock->nowMs() >= untilMs) return reply;
+        std::vector<int> fds{hangupWakeFd()};
+        if (platform.line) fds.push_back(platform.line->waitFd());
+        platform.clock->waitReadable(fds, untilMs);
+    }
+}
+
+FilteredLine* filteredLine() { return dynamic_cast<FilteredLine*>(platform.line); }
+
+// One line in the door's log at the start of every session.
+void logSessionStart() {
+    const std::string format = dropFileFormatName(session.dropFileFormat);
+    std::string text = "session start: format " + (format.empty() ? "none" : format) +
+                       ", line " +
+                       (!door.lineKindText.empty() ? door.lineKindText
+                        : session.localMode == 1   ? std::string("local")
+                                                   : std::string("unknown"));
+    if (!door.lineReason.empty()) text += " (" + door.lineReason + ")";
+    text += std::string(", telnet ") + (door.telnetOn ? "on" : "off");
+    text += ", character set " + (door.characterSetText.empty() ? "CP437" : door.characterSetText);
+    if (!door.characterSetReason.empty()) text += " (" + door.characterSetReason + ")";
+    doorLog(text);
+}
+
+}  // namespace
+
 void detectTerminal() {
+    const CharsetDecision chosen =
+        chooseCharset(parseLineSwitches(door.commandLine), session.characterSetName);
+    Charset charset = chosen.charset;
+    door.characterSetReason = chosen.reason;
     if (session.localMode == 1) {
         session.ansiTerminal = -1;
+        door.characterSetText = "CP437";
+        door.characterSetReason.clear();
+        logSessionStart();
         return;
     }
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    if (platform.line) platform.line->setEscapeFilter(false);
+    // Two questions of 2 seconds (36 ticks) each; each ends as soon as the
+    // reply is in.
+    constexpr std::int64_t kAskMs = 1978;
+    const std::int64_t budgetEnd = platform.clock->nowMs() + 2 * kAskMs;
+    CursorReply where;
+    for (int attempt = 0; attempt < 2 && !where.bracket; ++attempt) {
         serialFlushInput();
-        serialSend(std::string(1, kEsc) + "[6n");
-        delaySeconds(2);
-        while (serialByteWaiting()) {
-            if (serialReadByte() == '[') {
-                session.ansiTerminal = -1;
-                serialFlushInput();
-                return;
+        where = askCursor("", platform.clock->nowMs() + kAskMs);
+    }
+    if (where.bracket) session.ansiTerminal = -1;
+    if (chosen.detect) {
+        charset = Charset::Cp437;
+        door.characterSetReason = where.complete() ? "not asked" : "no answer";
+        if (where.complete() && filteredLine()) {
+            // A character of two bytes in UTF-8: a UTF-8 terminal moves one
+            // column, a byte terminal (or a board that translates CP437
+            // itself) two. Then the cell is cleared again.
+            const CursorReply after = askCursor("\xC3\xA9", budgetEnd);
+            const std::string back =
+                std::string(1, kEsc) + "[" + std::to_string(where.row) + ";" + std::to_string(where.column) + "H";
+            serialSend(back + "  " + back);
+            if (after.complete()) {
+                const int moved = after.column - where.column;
+                charset = moved == 1 ? Charset::Utf8 : Charset::Cp437;
+                door.characterSetReason = "detected: " + std::to_string(moved) + " column(s)";
             }
         }
     }
+    serialFlushInput();
+    if (platform.line) platform.line->setEscapeFilter(true);
+    if (FilteredLine* line = filteredLine()) line->setCharset(charset);
+    door.characterSetText = charsetName(charset);
+    logSessionStart();
 }

@@ -227,16 +227,18 @@ struct AnsiTerminalLine : MemoryLine {
 };
 
 TEST_F(WatchTest, TerminalDetection) {
+    TempDir dir;  // each detection logs the session start in gorvant.log here
     struct Case {
         std::string reply;
         i16 ansiBefore, ansiAfter;
         int requests;
+        int ms;  // a complete reply ends the wait at once; silence waits 2 x 1978 ms
     };
     const std::vector<Case> cases = {
-        {"\x1b[1;1R", 0, -1, 1},
-        {"", 0, 0, 2},
-        {"", -1, -1, 2},  // never cleared here
-        {"[", 0, -1, 1},  // a caller typing "[" counts
+        {"\x1b[1;1R", 0, -1, 1, 0},
+        {"", 0, 0, 2, 2 * 1978},
+        {"", -1, -1, 2, 2 * 1978},  // never cleared here
+        {"[", 0, -1, 1, 1978},      // a caller typing "[" counts, after the full wait
     };
     for (const auto& c : cases) {
         AnsiTerminalLine line;
@@ -250,7 +252,7 @@ TEST_F(WatchTest, TerminalDetection) {
         std::size_t requests = 0;
         for (auto at = line.sent.find("\x1b[6n"); at != std::string::npos; at = line.sent.find("\x1b[6n", at + 1)) ++requests;
         EXPECT_EQ(requests, static_cast<std::size_t>(c.requests));
-        EXPECT_NEAR(ts.clock.nowMs() - before, c.requests * 1978, 2);
+        EXPECT_NEAR(ts.clock.nowMs() - before, c.ms, 2);
         // The reply never reaches the next input.
         line.type("y");
         readOneKey();
@@ -263,6 +265,13 @@ TEST_F(WatchTest, TerminalDetection) {
     detectTerminal();
     EXPECT_EQ(session.ansiTerminal, -1);
     EXPECT_TRUE(ts.line.sent.empty());
+    std::string log;
+    files::readAll("gorvant.log", log);
+    std::size_t starts = 0;
+    for (auto at = log.find("session start: format GTUSER.BBS, line "); at != std::string::npos;
+         at = log.find("session start: format GTUSER.BBS, line ", at + 1))
+        ++starts;
+    EXPECT_EQ(starts, cases.size() + 1) << log;
 }
 
 }  // namespace

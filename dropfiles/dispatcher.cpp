@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "display/display.h"
 #include "dropfiles/common.h"
 #include "dropfiles/dropfiles.h"
@@ -120,6 +122,14 @@ int parseDropFileBytes(DropFileFormat format, const std::string& bytes) {
         case kFormatUserinfo: return parseUserinfo(bytes);
         case kFormatGtuser: return parseGtuser(bytes);
         case kFormatTribbs: return parseTribbs(bytes);
+        case kFormatDoor32Sys: {
+            std::string problem;
+            return parseDoor32Sys(bytes, problem);
+        }
+        case kFormatBbsdevDrp: {
+            std::string problem;
+            return parseBbsdevDrp(bytes, 0, 0, problem);
+        }
         default: return kIllegalValue;
     }
 }
@@ -127,7 +137,14 @@ int parseDropFileBytes(DropFileFormat format, const std::string& bytes) {
 void readDropFile() {
     DoorSession& s = session;
     const std::string& p = s.dropFilePath;
-    if (endsWith(p, "PCBOARD.SYS")) {
+    if (endsWith(upper(p), "BBSDEV.DRP")) {
+        // The board names the file of this session in its environment.
+        const char* fromBoard = std::getenv("BBSDEV_DRP");
+        if (fromBoard && *fromBoard) s.dropFilePath = fromBoard;
+        readBbsdevDrp();
+    } else if (endsWith(p, "DOOR32.SYS")) {
+        readDoor32Sys();
+    } else if (endsWith(p, "PCBOARD.SYS")) {
         readPcboardSys();
     } else if (endsWith(p, "USERS.SYS")) {
         readUsersSys();
@@ -179,7 +196,7 @@ void writeDropFile() {
     }
 }
 
-bool dropFileFormatKnown(int format) { return format >= 1 && format <= 10; }
+bool dropFileFormatKnown(int format) { return format >= 1 && format <= 12; }
 
 std::string dropFileFormatName(int format) {
     struct Named {
@@ -191,7 +208,8 @@ std::string dropFileFormatName(int format) {
         {kFormatDoorSys, "DOOR.SYS"},       {kFormatCallinfo, "CALLINFO.BBS"},
         {kFormatDorinfo, "DORINFOx.DEF"},   {kFormatSfdoors, "SFDOORS.DAT"},
         {kFormatUserinfo, "USERINFO.DAT"},  {kFormatGtuser, "GTUSER.BBS"},
-        {kFormatTribbs, "TRIBBS.SYS"},
+        {kFormatTribbs, "TRIBBS.SYS"},      {kFormatDoor32Sys, "DOOR32.SYS"},
+        {kFormatBbsdevDrp, "BBSDEV.DRP"},
     };
     for (const Named& named : kNames)
         if (named.format == format) return named.name;

@@ -128,11 +128,15 @@ TEST_F(DispatcherTest, GtuserTakesPortAndNodeFromTheConfigurationFile) {
 TEST_F(DispatcherTest, FormatsWithoutAWriterWriteNothing) {
     EXPECT_FALSE(dropFileFormatKnown(0));
     EXPECT_TRUE(dropFileFormatKnown(9));
-    EXPECT_FALSE(dropFileFormatKnown(11));
-    session.dropFileFormat = 0;
-    session.dropFilePath = place("DOOR.SYS", "unchanged");
-    writeDropFile();
-    EXPECT_EQ(read("DOOR.SYS"), "unchanged");
+    EXPECT_TRUE(dropFileFormatKnown(11));  // DOOR32.SYS and BBSDEV.DRP: read only
+    EXPECT_TRUE(dropFileFormatKnown(12));
+    EXPECT_FALSE(dropFileFormatKnown(13));
+    for (int format : {0, 11, 12}) {
+        session.dropFileFormat = static_cast<i16>(format);
+        session.dropFilePath = place(format == 12 ? "BBSDEV.DRP" : "DOOR32.SYS", "unchanged");
+        writeDropFile();
+        EXPECT_EQ(read(format == 12 ? "BBSDEV.DRP" : "DOOR32.SYS"), "unchanged");
+    }
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ enum DropFileFormat : i16 {
     kFormatUserinfo = 8,
     kFormatGtuser = 9,
     kFormatTribbs = 10,
+    kFormatDoor32Sys = 11,
+    kFormatBbsdevDrp = 12,
 };
 
 // Chooses the reader from the end of `dropFilePath`, runs it and finishes the

@@ -5,6 +5,7 @@
 // report failures with the format's location codes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "dropfiles/session.h"
@@ -74,6 +75,20 @@ int parseTribbs(const std::string& bytes);
 std::string formatTribbs();
 void readTribbs();
 void writeTribbs();
+
+// ---- DOOR32.SYS and BBSDEV.DRP (door32.cpp) ----
+// Both are read only. On failure `problem` says what is wrong in words.
+int parseDoor32Sys(const std::string& bytes, std::string& problem);
+void readDoor32Sys();
+// `nowLocalMs` is the clock's local time, for the minutes up to the logoff
+// time (UTC); `utcOffsetSeconds` is the local zone's offset from UTC.
+int parseBbsdevDrp(const std::string& bytes, std::int64_t nowLocalMs, long utcOffsetSeconds,
+                   std::string& problem);
+void readBbsdevDrp();
+// The served communications types of BBSDEV.DRP.
+inline constexpr const char* kBbsdevLocal = "local";
+inline constexpr const char* kBbsdevStdio = "stdio";
+inline constexpr const char* kBbsdevSocket = "socket";
 
 // ---- File access shared by the readers and writers (dispatcher.cpp) ----
 // The text file's bytes after the existence check: a missing file shows

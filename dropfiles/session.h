@@ -91,6 +91,13 @@ struct DoorSession {
     i32 usersSysNumber154 = 0, usersSysNumber228 = 0, usersSysNumber232 = 0, usersSysNumber250 = 0;
     i16 usersSysByte236 = 0;
 
+    // DOOR32.SYS and BBSDEV.DRP (read only, never written back).
+    std::string commTypeText;       // DOOR32.SYS line 1, BBSDEV.DRP line 2
+    std::string lineHandleText;     // DOOR32.SYS line 2, BBSDEV.DRP line 3
+    std::string bbsSoftwareText;    // DOOR32.SYS line 4, BBSDEV.DRP line 14
+    std::string characterSetName;   // BBSDEV.DRP line 12, as written
+    std::string logoffTimeText;     // BBSDEV.DRP line 11
+    i32 screenWidth = 0, screenHeight = 0;  // BBSDEV.DRP, or the client's window size
     // The binary files as read, kept whole so that every byte the door does
     // not own goes back exactly as it came: PCBOARD.SYS (128-byte record and
     // whatever follows it), the caller's 400-byte PCBoard user record, and
@@ -121,6 +128,12 @@ struct DoorState {
     std::size_t configNextLine = 0;
     // The command line after the program name, words joined by blanks.
     std::string commandLine;
+    // The caller's line and character set as start-up and terminal
+    // detection chose them, for the door's log: the kind of line (pty, pipe,
+    // socket, serial, local), why, telnet on the line, the character set.
+    std::string lineKindText, lineReason;
+    i16 telnetOn = 0;  // 1/0
+    std::string characterSetText, characterSetReason;
 };
 
 // The tracked cursor and the output flags.

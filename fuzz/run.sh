@@ -22,7 +22,8 @@ cmake --build "$build" -j2 >"$build/build.log" 2>&1 || { tail -40 "$build/build.
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(screen_model key_decoder data_values startup monitor_messages league_packet
+  targets=(screen_model key_decoder data_values startup monitor_messages league_packet telnet_filter utf8_decoder
+           drop_door32_sys drop_bbsdev_drp
            drop_pcboard_sys drop_users_sys drop_pcboard_dat drop_user_record drop_door_sys
            drop_callinfo drop_dorinfo drop_sfdoors drop_userinfo drop_gtuser drop_tribbs)
 fi

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/charset.h"
 #include "platform/screen_model.h"
 
 class LocalConsole {
@@ -62,8 +63,7 @@ public:
 // stay readable on the terminal after the view ends (the door's last words).
 std::unique_ptr<LocalConsole> makeTerminalConsole(bool leaveLastLines = true);
 
-// The Unicode character a CP437 byte is drawn as (0x00 as a blank).
-char32_t cp437ToUnicode(unsigned char ch);
+// The Unicode character of a CP437 byte: cp437ToUnicode in platform/charset.h.
 
 // A sysop terminal for tests: keys are queued, bells counted.
 class MemoryConsole : public LocalConsole {

@@ -4,11 +4,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -109,11 +113,16 @@ bool carrierDetected(int fd) {
     return (bits & TIOCM_CAR) != 0;
 }
 
-// Writes all bytes; false when the other side is gone. SIGPIPE is held back
-// for the write, so a closed pipe never ends the process whatever its
-// disposition. Waits for a full channel with poll(), never spinning; a
-// channel that takes nothing for a minute counts as gone.
-bool writeAll(int fd, const char* p, std::size_t n) {
+int outputTimeoutMs = 60000;
+
+// Writes all bytes; false when the other side is gone. The wait for room
+// is one poll over the output, the input's hang-up and the hang-up signal's
+// wake-up: a hang-up or termination signal ends it at once, and a line that
+// takes nothing for the output time-out counts as gone. Each write is no
+// larger than the room poll promised, so it never blocks; SIGPIPE is held
+// back for the write, so a closed pipe never ends the process whatever its
+// disposition.
+bool writeAll(int fd, const char* p, std::size_t n, int inFd, bool socket) {
     sigset_t pipeSet, oldSet, pending;
     sigemptyset(&pipeSet);
     sigaddset(&pipeSet, SIGPIPE);
@@ -122,27 +131,49 @@ bool writeAll(int fd, const char* p, std::size_t n) {
     sigpending(&pending);
     const bool wasPending = sigismember(&pending, SIGPIPE) == 1;
     bool ok = true, gotPipe = false;
-    int idleMs = 0;
+    std::int64_t idleMs = 0;
+    bool mayWrite = socket;  // a socket write never blocks (MSG_DONTWAIT)
     while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
+        if (hangupSignalled) {
+            ok = false;
+            break;
+        }
+        if (!mayWrite) {
+            struct pollfd pf[3] = {{fd, POLLOUT, 0}, {hangupWakeFd(), POLLIN, 0}, {inFd != fd ? inFd : -1, 0, 0}};
+            const int slice = 1000;
+            const int r = poll(pf, 3, slice);
+            if (r < 0 && errno != EINTR) {
+                ok = false;
+                break;
+            }
+            if (r <= 0) {
+                if (r == 0 && (idleMs += slice) >= outputTimeoutMs) {
+                    ok = false;
+                    break;
+                }
+                continue;
+            }
+            if ((pf[0].revents & (POLLERR | POLLHUP | POLLNVAL)) || (pf[2].revents & (POLLHUP | POLLERR))) {
+                ok = false;
+                break;
+            }
+            if (!(pf[0].revents & POLLOUT)) continue;  // the signal's wake-up: checked above
+        }
+        ssize_t w;
+        if (socket) {
+            w = ::send(fd, p, n, MSG_DONTWAIT | MSG_NOSIGNAL);
+        } else {
+            w = ::write(fd, p, std::min<std::size_t>(n, 256));
+        }
         if (w > 0) {
             p += w;
             n -= static_cast<std::size_t>(w);
             idleMs = 0;
+            mayWrite = socket;
             continue;
         }
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            struct pollfd pf {fd, POLLOUT, 0};
-            const int r = poll(&pf, 1, 1000);
-            if (r > 0 && (pf.revents & (POLLERR | POLLHUP | POLLNVAL))) {
-                ok = false;
-                break;
-            }
-            if (r == 0 && (idleMs += 1000) >= 60000) {
-                ok = false;
-                break;
-            }
+        if (w < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+            mayWrite = false;
             continue;
         }
         if (w < 0 && errno == EPIPE) gotPipe = true;
@@ -230,6 +261,7 @@ int StdioLine::open(int& fossilStatus) {
     }
     struct stat st {};
     outIsPipe_ = fstat(out_, &st) == 0 && S_ISFIFO(st.st_mode);
+    outIsSocket_ = S_ISSOCK(st.st_mode);
     fossilStatus = 6484;
     return 0;
 }
@@ -293,7 +325,7 @@ bool StdioLine::noCarrier() {
 
 void StdioLine::send(std::string_view bytes) {
     if (!opened_ || lost_ || bytes.empty()) return;
-    if (!writeAll(out_, bytes.data(), bytes.size())) lost_ = true;
+    if (!writeAll(out_, bytes.data(), bytes.size(), in_, outIsSocket_)) lost_ = true;
 }
 
 int StdioLine::reset() {
@@ -301,6 +333,69 @@ int StdioLine::reset() {
     if (fcntl(in_, F_GETFL) < 0 || fcntl(out_, F_GETFL) < 0) return files::kDeviceIo;
     noCarrier();
     return lost_ ? files::kDeviceIo : 0;
+}
+
+// --------------------------------------------------------------- socket line
+
+void setLineOutputTimeoutMs(int ms) { outputTimeoutMs = ms > 0 ? ms : 60000; }
+
+bool isOpenSocket(int fd) {
+    struct stat st {};
+    return fd >= 0 && fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+const char* descriptorKind(int fd) {
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) return "none";
+    if (isatty(fd)) return "pty";
+    if (S_ISFIFO(st.st_mode)) return "pipe";
+    if (S_ISSOCK(st.st_mode)) return "socket";
+    return "file";
+}
+
+std::unique_ptr<SocketLine> SocketLine::connecting(int port) {
+    auto line = std::make_unique<SocketLine>(-1);
+    line->port_ = port;
+    return line;
+}
+
+int SocketLine::open(int& fossilStatus) {
+    fossilStatus = 0;
+    if (port_ > 0 && in_ < 0) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return files::codeFromErrno(errno);
+        struct sockaddr_in to {};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(port_));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int r;
+        do {
+            r = ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        } while (r != 0 && errno == EINTR && !hangupSignalled);
+        if (r != 0) {
+            const int code = files::kDeviceIo;
+            ::close(fd);
+            return code;
+        }
+        in_ = out_ = fd;
+        ownFd_ = true;
+    }
+    if (!isOpenSocket(in_)) return files::kDeviceIo;
+    // The sysop's shell and anything else the door starts must not hold the
+    // caller's connection open.
+    fcntl(in_, F_SETFD, fcntl(in_, F_GETFD) | FD_CLOEXEC);
+    const int one = 1;
+    setsockopt(in_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);  // fails harmlessly on AF_UNIX
+    return StdioLine::open(fossilStatus);
+}
+
+void SocketLine::close() {
+    StdioLine::close();
+    if (ownFd_ && in_ >= 0) {
+        ::close(in_);
+        in_ = out_ = -1;
+        ownFd_ = false;
+    }
 }
 
 // --------------------------------------------------------------- serial line
@@ -375,7 +470,7 @@ bool SerialLine::noCarrier() {
 
 void SerialLine::send(std::string_view bytes) {
     if (fd_ < 0 || lost_ || bytes.empty()) return;
-    if (!writeAll(fd_, bytes.data(), bytes.size())) lost_ = true;
+    if (!writeAll(fd_, bytes.data(), bytes.size(), fd_, false)) lost_ = true;
 }
 
 int SerialLine::reset() {

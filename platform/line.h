@@ -33,6 +33,12 @@ public:
     // Checks that the line is still there (used by the idle port reset).
     // Returns 0 when it is, else an error code.
     virtual int reset() { return 0; }
+    // Terminal replies pass unfiltered while off (terminal detection reads
+    // them); on from the start.
+    virtual void setEscapeFilter(bool /*on*/) {}
+    // A local time by which a wait must look at the line again although no
+    // byte came (a lone ESC waiting to be taken as a key); -1 when none.
+    virtual std::int64_t wakeByMs() const { return -1; }
 };
 
 // A line for tests: bytes "typed by the caller" are queued, bytes sent are

@@ -4,6 +4,7 @@
 
 #include <termios.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/line.h"
@@ -26,11 +27,14 @@ public:
     int outputWaitFd() const override { return opened_ && outIsPipe_ && !lost_ ? out_ : -1; }
     int reset() override;
 
+protected:
+    int in_, out_;
+    bool outIsSocket_ = false;
+
 private:
     bool fill(int timeoutMs);
     bool outputGone() const;
     bool outIsPipe_ = false;
-    int in_, out_;
     bool opened_ = false;
     bool lost_ = false;
     bool rawSet_ = false;
@@ -40,6 +44,34 @@ private:
     unsigned char buf_[512];
     int head_ = 0, tail_ = 0;
 };
+
+// The caller on a TCP socket: one the board handed over as an inherited
+// descriptor, or one the door connects to on the board's local port. The
+// door's standard input is not looked at. End of stream, a reset or a failed
+// send is carrier loss; small writes go out at once (TCP_NODELAY).
+class SocketLine : public StdioLine {
+public:
+    // An inherited descriptor.
+    explicit SocketLine(int fd) : StdioLine(fd, fd) {}
+    ~SocketLine() override { SocketLine::close(); }
+    // Connects to 127.0.0.1 at the port when the line opens.
+    static std::unique_ptr<SocketLine> connecting(int port);
+    int open(int& fossilStatus) override;
+    void close() override;
+
+private:
+    int port_ = 0;
+    bool ownFd_ = false;
+};
+
+// True when the descriptor is open and is a socket.
+bool isOpenSocket(int fd);
+// A description of the line on the descriptor: "pty", "pipe", "socket",
+// "file" or "none".
+const char* descriptorKind(int fd);
+// How long a line that takes no output at all may stall the door before it
+// counts as gone (the caller's inactivity time).
+void setLineOutputTimeoutMs(int ms);
 
 // A serial device (COMn=/dev/...): raw, not the controlling terminal, speed
 // left as it is, RTS/CTS and XON/XOFF flow control, carrier on DCD. On a

@@ -56,6 +56,8 @@ void waitForActivity(std::int64_t untilMs) {
         const std::int64_t limit = platform.clock->nowMs() + platform.console->maxWaitMs();
         if (limit < untilMs) untilMs = limit;
     }
+    if (platform.line && platform.line->wakeByMs() >= 0 && platform.line->wakeByMs() < untilMs)
+        untilMs = platform.line->wakeByMs();
     std::vector<int> fds;
     if (platform.line) {
         fds.push_back(platform.line->waitFd());

@@ -49,6 +49,12 @@ int parseAndWrite(const std::string& bytes) {
 #elif defined(FUZZ_TRIBBS)
     session.dropFilePath = "/BBS/NODE1/TRIBBS.SYS";
     if (parseDropFileBytes(kFormatTribbs, bytes) == 0) out = formatTribbs();
+#elif defined(FUZZ_DOOR32_SYS)
+    session.dropFilePath = "/BBS/NODE1/DOOR32.SYS";
+    parseDropFileBytes(kFormatDoor32Sys, bytes);
+#elif defined(FUZZ_BBSDEV_DRP)
+    session.dropFilePath = "/BBS/NODE1/BBSDEV.DRP";
+    parseDropFileBytes(kFormatBbsdevDrp, bytes);
 #else
 #error "choose a format"
 #endif

@@ -8,6 +8,7 @@ pseudo-terminal), reads what the door sends through a terminal emulator
 Dates and times come from libfaketime, never from the door's code.
 """
 
+import codecs
 import fcntl
 import os
 import re
@@ -276,7 +277,16 @@ class Caller:
     """One door process and the caller at the other end of its line."""
 
     def __init__(self, folder, cfg, args=("/FD",), line="pty", when=DEFAULT_TIME,
-                 answer_probe=True, env=None, argv=None):
+                 answer_probe=True, env=None, argv=None, door_fd=None, caller_sock=None,
+                 listener=None, stdio_is_socket=False, telnet=False, encoding="cp437",
+                 hello=b""):
+        """line: "pty", "pipe", or "socket": the door inherits `door_fd`
+        (its standard I/O at /dev/null, or on the socket itself with
+        `stdio_is_socket`) and the caller holds `caller_sock`; with
+        `listener` the door connects to that listening socket instead.
+        `telnet`: the caller's client speaks telnet (Enter is CR NUL, the
+        door's 255 comes doubled); `encoding`: the caller's terminal;
+        `hello`: bytes the client sends first (its telnet negotiation)."""
         self.folder = folder
         self.raw = bytearray()
         self.lock = threading.Lock()
@@ -290,6 +300,10 @@ class Caller:
         self.ended_at = None
         self.line = line
         self.log = []  # (kind, detail) events of the scripted caller
+        self.telnet = telnet
+        self.encoding = encoding
+        self._decoder = codecs.getincrementaldecoder(encoding)(errors="replace")
+        self._iac = False
         self.arrivals = []  # (monotonic time, bytes so far) of every read
         argv = argv if argv is not None else [GORVANT, cfg, *args]
         self.stderr_path = os.path.join(folder.root, f"stderr-{id(self)}.txt")
@@ -307,6 +321,26 @@ class Caller:
                                          cwd=folder.path, env=door_env(when, env),
                                          preexec_fn=child_setup, close_fds=True)
             os.close(slave)
+        elif line == "socket":
+            fds = () if door_fd is None else (door_fd,)
+            if stdio_is_socket:
+                std_in = std_out = door_fd
+            else:
+                std_in = std_out = os.open(os.devnull, os.O_RDWR)
+            self.proc = subprocess.Popen(argv, stdin=std_in, stdout=std_out, stderr=errf,
+                                         cwd=folder.path, env=door_env(when, env),
+                                         start_new_session=True, close_fds=True, pass_fds=fds)
+            if not stdio_is_socket:
+                os.close(std_in)
+            if door_fd is not None:
+                os.close(door_fd)
+            if listener is not None:
+                listener.settimeout(15)
+                caller_sock, _ = listener.accept()
+                listener.close()
+            self.in_fd = self.out_fd = caller_sock.detach()
+            if hello:
+                os.write(self.in_fd, hello)
         else:
             r_in, w_in = os.pipe()
             r_out, w_out = os.pipe()
@@ -337,7 +371,9 @@ class Caller:
 
     def send(self, data):
         if isinstance(data, str):
-            data = data.encode("cp437")
+            data = data.encode(self.encoding)
+        if self.telnet:
+            data = data.replace(b"\xff", b"\xff\xff").replace(b"\r", b"\r\x00")
         try:
             os.write(self.in_fd, data)
         except OSError:
@@ -378,8 +414,24 @@ class Caller:
                 self.raw += chunk
                 self.last_output = now
                 self.arrivals.append((now, len(self.raw)))
-                self.stream.feed(chunk.decode("cp437"))
+                self.stream.feed(self._decoder.decode(self._untelnet(chunk)))
         self.eof.set()
+
+    def _untelnet(self, chunk):
+        """The door's bytes as the telnet client shows them: 255 255 is one 255."""
+        if not self.telnet:
+            return chunk
+        out = bytearray()
+        for b in chunk:
+            if self._iac:
+                self._iac = False
+                if b == 255:
+                    out.append(255)
+            elif b == 255:
+                self._iac = True
+            else:
+                out.append(b)
+        return bytes(out)
 
     def _wait_loop(self):
         _, status, ru = os.wait4(self.proc.pid, 0)
@@ -579,6 +631,18 @@ def run_to_end(caller, **kw):
         return caller.play(**kw)
     finally:
         caller.wait_exit(30)
+
+
+def tcp_pair():
+    """Two ends of a loopback TCP connection: (the door's, the caller's)."""
+    import socket
+    lst = socket.socket()
+    lst.bind(("127.0.0.1", 0))
+    lst.listen(1)
+    a = socket.create_connection(lst.getsockname())
+    b, _ = lst.accept()
+    lst.close()
+    return a, b
 
 
 def leftovers(before, after):

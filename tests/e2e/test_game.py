@@ -275,7 +275,7 @@ class GameTest(DoorTest):
         for args, line in ((["NODE1.CFG"], "configuration error: the drop-file path"),
                            ([""], "configuration error: No Configuration file has been specified!")):
             if args == ["NODE1.CFG"]:
-                f.config(os.path.join(f.node_dir(1), "DOOR32.SYS"))
+                f.config(os.path.join(f.node_dir(1), "DOOR99.SYS"))
             c = self.start(None, argv=[GORVANT, *args])
             self.assertEqual(c.wait_exit(30), 2)
             self.assertIn(line, f.log_lines()[-1])
