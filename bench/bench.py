@@ -92,20 +92,8 @@ def bench_idle(results):
     folder = DoorFolder()
     try:
         c = at_answer_prompt(folder, 1)
-        pid = c.proc.pid
-        cpu0, vcs0, t0 = proc_cpu(pid), proc_status(pid, "voluntary_ctxt_switches"), time.monotonic()
-        per_second = []
-        while time.monotonic() - t0 < IDLE_SECONDS:
-            n0 = proc_run_ns(pid)
-            time.sleep(1)
-            per_second.append((proc_run_ns(pid) - n0) / 1e6)
-        cpu1, vcs1, t1 = proc_cpu(pid), proc_status(pid, "voluntary_ctxt_switches"), time.monotonic()
-        secs = t1 - t0
-        results["idle_one_cpu_pct"] = (cpu1 - cpu0) / secs * 100
-        results["idle_one_run_pct"] = sum(per_second) / 1000 / secs * 100
-        results["idle_one_median_ms"] = statistics.median(per_second)
-        results["idle_one_max_ms"] = max(per_second)
-        results["idle_one_vcs_per_s"] = (vcs1 - vcs0) / secs
+        (results["idle_one_cpu_pct"], results["idle_one_run_pct"], results["idle_one_median_ms"],
+         results["idle_one_max_ms"], results["idle_one_vcs_per_s"]) = idle_figures(c.proc.pid, IDLE_SECONDS)
         c.close()
 
         c = socket_at_answer_prompt(folder, 1)

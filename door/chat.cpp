@@ -46,9 +46,10 @@ struct InterruptedInput {
 
 std::string hoursAndMinutes() { return clockTimeText().substr(0, 5); }
 
+}  // namespace
+
 // Runs the command interpreter on the sysop's terminal and waits for it.
-// Returns 0 or the errno of a failed start.
-int runShell() {
+int doorin::runSysopShellProcess() {
     const char* configured = std::getenv("SHELL");
     const std::string shell = configured && *configured ? configured : "/bin/sh";
 
@@ -84,8 +85,6 @@ int runShell() {
     sigaction(SIGQUIT, &oldQuit, nullptr);
     return result;
 }
-
-}  // namespace
 
 void sysopChat() {
     const i16 display = session.screenDisplay;
@@ -138,7 +137,8 @@ void sysopShell() {
     platform.screen.setTextArea(1, 25);
     platform.screen.clearTextArea();
     refreshLocalView();
-    const int failure = platform.console ? platform.console->runShell(runShell) : runShell();
+    const int failure = platform.console ? platform.console->runShell(doorin::runSysopShellProcess)
+                                        : doorin::runSysopShellProcess();
     platform.screen.clearTextArea();
     // A shell that could not start is logged at the exit; the game goes on.
     if (failure != 0) notePendingFailure(7, kPosSysopShell);

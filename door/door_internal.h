@@ -23,6 +23,11 @@ void chooseRealBackEnds();
 // the start-up screens that come before the line is known).
 void useTerminalConsole();
 
+// Runs the sysop's shell ($SHELL, else /bin/sh) on the terminal at hand
+// and waits for it; the caller's line and the door's files stay out of it.
+// Returns 0 or the errno of a failed start.
+int runSysopShellProcess();
+
 // Opens the caller's line as the start-up does (step 15), FOSSIL check and
 // all, then arms the carrier-loss notification.
 void openCallerLine();

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "door/door_internal.h"
 #include "door/node_monitor.h"
 #include "platform/console.h"
 #include "platform/keys.h"
@@ -147,37 +148,6 @@ std::string padded(const std::string& text, std::size_t width) {
 
 std::string rightAligned(const std::string& text, std::size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-// The sysop's shell in the monitor's own terminal, as the door would run it.
-void runSysopShell(LocalConsole& console) {
-    const char* configured = std::getenv("SHELL");
-    const std::string shell = configured && *configured ? configured : "/bin/sh";
-    console.suspend();
-    struct sigaction ignore {
-    }, oldInt{}, oldQuit{};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &oldInt);
-    sigaction(SIGQUIT, &ignore, &oldQuit);
-    const pid_t child = fork();
-    if (child == 0) {
-        signal(SIGINT, SIG_DFL);
-        signal(SIGQUIT, SIG_DFL);
-        signal(SIGPIPE, SIG_DFL);
-        signal(SIGHUP, SIG_DFL);
-        signal(SIGTERM, SIG_DFL);
-        execl(shell.c_str(), shell.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    if (child > 0) {
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGQUIT, &oldQuit, nullptr);
-    console.resume();
 }
 
 }  // namespace
@@ -323,7 +293,7 @@ int monitorCommand(int argc, char** argv) {
                 monitor::applyUpdate(picture, message.payload);
                 changed = true;
             } else if (message.type == monitor::kShell) {
-                runSysopShell(*console);
+                console->runShell(doorin::runSysopShellProcess);  // in the monitor's own terminal
                 nodesock::sendAll(fd, monitor::encode(monitor::kShellDone, ""));
                 changed = true;
             }
