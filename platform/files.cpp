@@ -193,10 +193,24 @@ int readAll(const std::string& name, std::string& out) {
     return 0;
 }
 
+namespace {
+// A file this process made in a group-writable folder gets group write too,
+// so that nodes running as other users of the folder's group can use it.
+void shareWithFolderGroup(int fd, const std::string& dir) {
+    struct stat folder, own;
+    if (stat(dir.c_str(), &folder) == 0 && (folder.st_mode & S_IWGRP) != 0 && fstat(fd, &own) == 0 &&
+        (own.st_mode & S_IWGRP) == 0 && own.st_uid == geteuid())
+        (void)fchmod(fd, (own.st_mode & 07777) | S_IWGRP);
+}
+}  // namespace
+
 int append(const std::string& name, const std::string& bytes) {
     const std::string path = resolve(name);
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return codeFromErrno(errno, path);
+    std::string dir, base;
+    splitPath(path, dir, base);
+    shareWithFolderGroup(fd, dir);
     int err = writeAllFd(fd, bytes);
     if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
     return err == 0 ? 0 : codeFromErrno(err);
@@ -280,15 +294,13 @@ int ReplaceGroup::stage(const std::string& name, const std::string& bytes) {
     // The new file keeps the old one's group and mode, and the group's right
     // to write when the directory grants it (nodes running as different users
     // of one group share the door folder).
-    struct stat folder;
-    const mode_t groupWrite = stat(dir.c_str(), &folder) == 0 ? (folder.st_mode & S_IWGRP) : 0;
     if (hadOld) {
+        struct stat folder;
+        const mode_t groupWrite = stat(dir.c_str(), &folder) == 0 ? (folder.st_mode & S_IWGRP) : 0;
         (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
         (void)fchmod(fd, (old.st_mode & 07777) | groupWrite);
-    } else if (groupWrite != 0) {
-        struct stat fresh;
-        if (fstat(fd, &fresh) == 0 && (fresh.st_mode & S_IWGRP) == 0)
-            (void)fchmod(fd, (fresh.st_mode & 07777) | S_IWGRP);
+    } else {
+        shareWithFolderGroup(fd, dir);
     }
     const int err = writeAllFd(fd, bytes);
     if (err != 0) {
@@ -481,10 +493,7 @@ DirLock::DirLock(const std::string& directory, int waitMs) {
         return;
     }
     // The lock file is shared by every node: it keeps the folder's group write.
-    struct stat folder, own;
-    if (stat(dir.c_str(), &folder) == 0 && (folder.st_mode & S_IWGRP) != 0 && fstat(fd_, &own) == 0 &&
-        (own.st_mode & S_IWGRP) == 0 && own.st_uid == geteuid())
-        (void)fchmod(fd_, (own.st_mode & 07777) | S_IWGRP);
+    shareWithFolderGroup(fd_, dir);
     error_ = waitForLock(fd_, waitMs);
     if (error_ != 0) {
         ::close(fd_);

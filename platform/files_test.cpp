@@ -287,7 +287,7 @@ TEST(PlatformFiles, AGroupIsCommittedWholeOrNotAtAll) {
 }
 
 // Two nodes under different users of one group share a setgid door folder
-// with umask 022: each can lock and replace what the other made.
+// with umask 022: each can lock, replace and append to what the other made.
 TEST(PlatformFiles, NodesUnderDifferentUsersOfOneGroupShareTheFolder) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
     const gid_t group = 47011;
@@ -307,6 +307,9 @@ TEST(PlatformFiles, NodesUnderDifferentUsersOfOneGroupShareTheFolder) {
             if (lock.error() != 0) _exit(5);
             if (files::replaceAtomically("money.dat", ledger) != 0) _exit(6);
             if (files::replaceAtomically(std::string("node") + std::to_string(uid) + ".dat", "x") != 0) _exit(7);
+            // the door's two logs are appended to by every node
+            if (files::append("gorvant.log", "line\n") != 0 || files::append("TULVEX.ERR", "line\r\n") != 0)
+                _exit(8);
             _exit(0);
         }
         int status = -1;
@@ -317,7 +320,8 @@ TEST(PlatformFiles, NodesUnderDifferentUsersOfOneGroupShareTheFolder) {
     EXPECT_EQ(asUser(users[1], "second"), 0);
     EXPECT_EQ(asUser(users[0], "third"), 0);
     struct stat st;
-    for (const std::string name : {"gorvant.lck", "money.dat", "node47012.dat", "node47013.dat"}) {
+    for (const std::string name : {"gorvant.lck", "money.dat", "node47012.dat", "node47013.dat", "gorvant.log",
+                                  "TULVEX.ERR"}) {
         ASSERT_EQ(stat((folder + "/" + name).c_str(), &st), 0) << name;
         EXPECT_EQ(st.st_mode & 0777, 0664u) << name;
         EXPECT_EQ(st.st_gid, group) << name;
