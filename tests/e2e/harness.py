@@ -448,17 +448,27 @@ class Caller:
         if output_too and self.out_fd != self.in_fd:
             fds.append(self.out_fd)
         self.in_fd = -1
-        self._to_close = fds
-        os.write(self._wake_w, b"x")
-        while self.closed_at is None:
-            time.sleep(0.0005)
-        return self.closed_at
+        return self._close_by_reader(fds)
 
     def close_output(self):
         """Only the pipe out of the door goes away."""
-        self._to_close = [self.out_fd]
+        return self._close_by_reader([self.out_fd])
+
+    def _close_by_reader(self, fds):
+        """The reader thread closes the descriptors between two reads; once it
+        has ended (the door's output already gone) they are closed here."""
+        self._to_close = fds
         os.write(self._wake_w, b"x")
         while self.closed_at is None:
+            if not self.reader.is_alive() and self.closed_at is None:
+                for fd in self._to_close:
+                    try:
+                        os.close(fd)
+                    except OSError:
+                        pass
+                self._to_close = []
+                self.closed_at = time.monotonic()
+                break
             time.sleep(0.0005)
         return self.closed_at
 
