@@ -55,7 +55,7 @@ constexpr Board kBoards[] = {
      "executable, I/O method standard, drop file DOOR.SYS in the node directory,\n"
      "with the command line above."},
     {"synchronet-socket", "Synchronet, socket", "%PCBDIR%/DOOR32.SYS",
-     "/usr/bin/env -C {dir} PCBDIR=%n {exe} NODE%#.CFG",
+     "/usr/bin/env -C {dir} PCBDIR=%n {exe} NODE%#.CFG /NOTELNET",
      "SCFG, External Programs, Online Programs (Doors): a new program, native\n"
      "executable, I/O method socket, drop file DOOR32.SYS in the node directory,\n"
      "with the command line above."},
