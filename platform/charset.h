@@ -17,6 +17,8 @@ bool charsetFromName(std::string_view name, Charset& charset);
 
 // The Unicode character of a CP437 byte (0 for byte 0).
 char32_t cp437ToUnicode(unsigned char byte);
+// Appends the UTF-8 form of a character of the Basic Multilingual Plane.
+void appendUtf8(char32_t ch, std::string& out);
 // The CP437 byte of a Unicode character, or -1 when CP437 has none.
 int unicodeToCp437(char32_t ch);
 

@@ -251,7 +251,7 @@ private:
             std::string row;
             for (int c = 0; c < kCols; ++c) {
                 const unsigned char ch = drawn_[static_cast<std::size_t>((r - 1) * kCols + c)].ch;
-                appendUtf8(row, ch == 0 ? U' ' : cp437ToUnicode(ch));
+                appendUtf8(ch == 0 ? U' ' : cp437ToUnicode(ch), row);
             }
             while (!row.empty() && row.back() == ' ') row.pop_back();
             if (row.empty() && r == first) {
@@ -261,19 +261,6 @@ private:
             out += row + "\n";
         }
         if (!out.empty()) [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, out.data(), out.size());
-    }
-
-    static void appendUtf8(std::string& out, char32_t u) {
-        if (u < 0x80) {
-            out.push_back(static_cast<char>(u));
-        } else if (u < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        }
     }
 
     SCREEN* screen_;
