@@ -29,7 +29,8 @@ class Monitor:
         if user is not None:
             prefix = f"{SETPRIV} --reuid={user} --regid={user} --clear-groups "
         cmd = (f"cd {test.folder.path} && env -u XDG_RUNTIME_DIR TERM=xterm-256color LANG=C.UTF-8 SHELL=/bin/sh "
-               f"{prefix}{GORVANT} --monitor {node}; echo $? > {self.status_file}; sleep 600")
+               f"{prefix}{GORVANT} --monitor {node}; echo $? > {self.status_file}.new; "
+               f"mv {self.status_file}.new {self.status_file}; sleep 600")
         test.tmux("new-session", "-d", "-s", self.name, "-x", "80", "-y", str(rows), cmd)
         test.monitors.append(self)
 
@@ -50,6 +51,8 @@ class Monitor:
         self.test.tmux("send-keys", "-t", self.name, "-l", text)
 
     def ended(self):
+        # the exit status is written beside the file and renamed into place,
+        # so a file that exists is whole
         return os.path.exists(self.status_file)
 
     def status(self):
