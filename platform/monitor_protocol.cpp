@@ -1,6 +1,10 @@
 // The node monitor's messages: framing, and the screen as frames and updates.
 #include "platform/monitor_protocol.h"
 
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
 namespace monitor {
 
 namespace {
@@ -83,13 +87,15 @@ bool validKey(std::string_view payload) {
     return payload.size() == 2 && payload[0] == '\0' && payload[1] != '\0';
 }
 
+// A cell is its character byte then its attribute byte, in memory as on the
+// wire: a frame's cells are copied and compared as one block.
+static_assert(sizeof(ScreenModel::Cell) == 2 && std::is_trivially_copyable_v<ScreenModel::Cell> &&
+              offsetof(ScreenModel::Cell, ch) == 0 && offsetof(ScreenModel::Cell, attr) == 1);
+constexpr std::size_t kCellBytes = kRows * kCols * 2;
+
 bool Picture::operator==(const Picture& o) const {
-    if (cursorRow != o.cursorRow || cursorCol != o.cursorCol || cursorVisible != o.cursorVisible)
-        return false;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (cells[i].ch != o.cells[i].ch || cells[i].attr != o.cells[i].attr) return false;
-    }
-    return true;
+    return cursorRow == o.cursorRow && cursorCol == o.cursorCol && cursorVisible == o.cursorVisible &&
+           std::memcmp(cells.data(), o.cells.data(), kCellBytes) == 0;
 }
 
 Picture pictureOf(const ScreenModel& screen) {
@@ -107,12 +113,9 @@ Picture pictureOf(const ScreenModel& screen) {
 
 std::string encodeFrame(const Picture& picture) {
     std::string out;
-    out.reserve(3 + picture.cells.size() * 2);
+    out.reserve(3 + kCellBytes);
     putCursor(out, picture);
-    for (const auto& cell : picture.cells) {
-        out.push_back(static_cast<char>(cell.ch));
-        out.push_back(static_cast<char>(cell.attr));
-    }
+    out.append(reinterpret_cast<const char*>(picture.cells.data()), kCellBytes);
     return out;
 }
 
@@ -150,11 +153,8 @@ std::string encodeUpdate(const Picture& before, const Picture& after) {
 
 bool applyFrame(Picture& picture, std::string_view payload) {
     Picture next = picture;
-    if (payload.size() != 3 + next.cells.size() * 2 || !takeCursor(next, payload)) return false;
-    for (std::size_t i = 0; i < next.cells.size(); ++i) {
-        next.cells[i].ch = static_cast<unsigned char>(payload[3 + 2 * i]);
-        next.cells[i].attr = static_cast<unsigned char>(payload[4 + 2 * i]);
-    }
+    if (payload.size() != 3 + kCellBytes || !takeCursor(next, payload)) return false;
+    std::memcpy(next.cells.data(), payload.data() + 3, kCellBytes);
     picture = next;
     return true;
 }
