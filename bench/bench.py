@@ -218,12 +218,21 @@ def bench_startup(results, runs=20):
 def one_end_of_game(folder, node):
     c = at_answer_prompt(folder, node, line="pipe")
     try:
+        # From here the bytes are timed as they arrive and not drawn: drawing
+        # the final screen would hold up the reading of the offer.
+        time.sleep(0.3)
+        c.emulating = False
+        with c.lock:
+            start = len(c.raw)
+        mark = b"Top Ten List?"
         t0 = time.monotonic()
         c.send("Q")
-        c.wait_for(lambda: "Would you like to see the Top Ten List?" in c.text(), what="top-ten offer")
+        c.wait_for(lambda: mark in c.raw_bytes()[start:], what="top-ten offer")
         time.sleep(0.3)
         with c.lock:
-            t1 = c.last_output  # when the offer arrived, not when it was noticed
+            end = bytes(c.raw).find(mark, start) + len(mark)
+            # when the offer's last byte arrived, not when it was noticed
+            t1 = next(t for t, n in c.arrivals if n >= end)
         t2 = time.monotonic()
         c.send("N")
         c.wait_exit(10)
@@ -346,7 +355,7 @@ def main():
                       f"(max {f['max']:.1f} ms): the machine stalled both programs at times."]
     lines += ["", "The end of game is timed from the caller's \"Q\" to the top-ten offer (ledger, rotation "
               "counter and bulletins committed) plus from the answer \"N\" to the process's exit "
-              "(Nextnew.dat and the drop file).", ""]
+              "(the drop file written back), by the arrival of the bytes, without drawing them.", ""]
     out = "\n".join(lines)
     open(os.path.join(HERE, "RESULTS.md"), "w").write(out)
     print(out)

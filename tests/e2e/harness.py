@@ -293,6 +293,10 @@ class Caller:
         self.screen = CallerScreen(self._reply)
         self.screen.answer_probe = answer_probe
         self.stream = CallerStream(self.screen)
+        # False while a benchmark times the door: the bytes are still kept
+        # and timed as they come, but not drawn, so that the terminal
+        # emulation's time does not delay the reading of the next bytes
+        self.emulating = True
         self.last_output = time.monotonic()
         self.eof = threading.Event()
         self.exit_status = None
@@ -414,7 +418,8 @@ class Caller:
                 self.raw += chunk
                 self.last_output = now
                 self.arrivals.append((now, len(self.raw)))
-                self.stream.feed(self._decoder.decode(self._untelnet(chunk)))
+                if self.emulating:
+                    self.stream.feed(self._decoder.decode(self._untelnet(chunk)))
         self.eof.set()
 
     def _untelnet(self, chunk):
