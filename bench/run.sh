@@ -16,5 +16,6 @@ fi
 mkdir -p "$here/build"
 cc -O2 -Wall -o "$here/build/echo_ref" "$here/echo_ref.c"
 cc -O2 -Wall -o "$here/build/fsync_ref" "$here/fsync_ref.c"
+cc -O2 -Wall -o "$here/build/flush_floor" "$here/flush_floor.c" -lpthread
 cd "$here"
 /usr/bin/python3 bench.py "$@"
