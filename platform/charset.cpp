@@ -2,9 +2,9 @@
 // decoder, and the ASCII look-alikes.
 #include "platform/charset.h"
 
-#include <algorithm>
 #include <array>
-#include <utility>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -53,15 +53,25 @@ bool isControl(unsigned char b) {
 }
 
 
-// Unicode characters above 127 sorted, with their CP437 bytes.
+// The CP437 byte of each Unicode character above 127 that CP437 has: a page
+// of 256 characters for each high byte in use (0 in a page: none). Where two
+// bytes show the same character, the lower byte is taken.
 struct Reverse {
-    std::array<std::pair<char16_t, unsigned char>, 256> entries{};
-    std::size_t count = 0;
+    std::array<std::uint8_t, 256> pageOf{};             // high byte -> page number + 1
+    std::vector<std::array<std::uint8_t, 256>> pages;  // low byte -> CP437 byte
     Reverse() {
         for (int b = 1; b < 256; ++b) {
-            if (kTable[b] >= 0x80) entries[count++] = {kTable[b], static_cast<unsigned char>(b)};
+            const char16_t ch = kTable[b];
+            if (ch < 0x80) continue;
+            std::uint8_t& page = pageOf[ch >> 8];
+            if (page == 0) {
+                pages.emplace_back();
+                pages.back().fill(0);
+                page = static_cast<std::uint8_t>(pages.size());
+            }
+            std::uint8_t& slot = pages[page - 1u][ch & 0xFFu];
+            if (slot == 0) slot = static_cast<std::uint8_t>(b);
         }
-        std::sort(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(count));
     }
 };
 const Reverse& reverse() {
@@ -125,11 +135,10 @@ int unicodeToCp437(char32_t ch) {
     if (ch < 0x80) return static_cast<int>(ch);
     if (ch > 0xFFFF) return -1;
     const Reverse& r = reverse();
-    const auto end = r.entries.begin() + static_cast<std::ptrdiff_t>(r.count);
-    const auto at = std::lower_bound(
-        r.entries.begin(), end, std::pair<char16_t, unsigned char>(static_cast<char16_t>(ch), 0));
-    if (at == end || at->first != ch) return -1;
-    return at->second;
+    const std::uint8_t page = r.pageOf[ch >> 8];
+    if (page == 0) return -1;
+    const std::uint8_t byte = r.pages[page - 1u][ch & 0xFFu];
+    return byte == 0 ? -1 : byte;
 }
 
 std::string encodeForCaller(std::string_view cp437, Charset charset) {

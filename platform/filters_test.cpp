@@ -75,6 +75,7 @@ TEST(PlatformCharset, OneTableBothWays) {
     }
     EXPECT_EQ(unicodeToCp437(U'\u20AC'), -1);  // the euro sign is not in CP437
     EXPECT_EQ(unicodeToCp437(U'\U0001F600'), -1);
+    EXPECT_EQ(unicodeToCp437(U'\u4E00'), -1);  // a page CP437 has nothing on
 }
 
 TEST(PlatformCharset, OutputPerCharacterSet) {
