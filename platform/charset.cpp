@@ -52,12 +52,11 @@ bool isControl(unsigned char b) {
     return b == 0 || b == 7 || b == 8 || b == 9 || b == 10 || b == 12 || b == 13 || b == 27;
 }
 
-
 // The CP437 byte of each Unicode character above 127 that CP437 has: a page
 // of 256 characters for each high byte in use (0 in a page: none). Where two
 // bytes show the same character, the lower byte is taken.
 struct Reverse {
-    std::array<std::uint8_t, 256> pageOf{};             // high byte -> page number + 1
+    std::array<std::uint8_t, 256> pageOf{};            // high byte -> page number + 1
     std::vector<std::array<std::uint8_t, 256>> pages;  // low byte -> CP437 byte
     Reverse() {
         for (int b = 1; b < 256; ++b) {

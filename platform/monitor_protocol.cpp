@@ -94,7 +94,8 @@ static_assert(sizeof(ScreenModel::Cell) == 2 && std::is_trivially_copyable_v<Scr
 constexpr std::size_t kCellBytes = kRows * kCols * 2;
 
 bool Picture::operator==(const Picture& o) const {
-    return cursorRow == o.cursorRow && cursorCol == o.cursorCol && cursorVisible == o.cursorVisible &&
+    return cursorRow == o.cursorRow && cursorCol == o.cursorCol &&
+           cursorVisible == o.cursorVisible &&
            std::memcmp(cells.data(), o.cells.data(), kCellBytes) == 0;
 }
 
