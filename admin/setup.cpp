@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 
 #include "admin/admin.h"
@@ -200,7 +201,11 @@ std::string installedDataFolder() {
     std::string exe = executablePath();
     const std::size_t slash = exe.find_last_of('/');
     if (slash == std::string::npos) return "";
-    return exe.substr(0, slash) + "/" GORVANT_DATA_FROM_BIN;
+    // The executable's path has no links in it (/proc/self/exe), so "bin/.."
+    // can be folded away for the messages that name the folder.
+    return std::filesystem::path(exe.substr(0, slash) + "/" GORVANT_DATA_FROM_BIN)
+        .lexically_normal()
+        .string();
 }
 
 namespace {

@@ -62,7 +62,7 @@ class InstalledDoorTest(DoorTest):
         self.folder.path = os.path.join(self.folder.root, "doors", "gorvant")
         r = run([exe, "--setup", self.folder.path, "--bbs", "synchronet"], cwd=self.folder.root)
         self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertIn(os.path.join(prefix, "bin", "..", "share", "gorvant"), r.stdout)
+        self.assertIn("Copied from " + os.path.join(prefix, "share", "gorvant") + ":", r.stdout)
         self.assertEqual(text_lines(self.folder.read("NODE1.CFG"))[0], "%PCBDIR%/DOOR.SYS")
 
         # The printed line, pasted as Synchronet fills in its placeholders
