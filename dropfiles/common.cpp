@@ -2,39 +2,43 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/files.h"
 
 namespace dropfile {
 
-void fail(int code) { throw DropFileFailure{code}; }
+void fail(int code) {
+    throw DropFileFailure{code};
+}
 
-std::string textBeforeEof(const std::string& bytes) {
-    const std::size_t eof = bytes.find('\x1a');
-    return eof == std::string::npos ? bytes : bytes.substr(0, eof);
+std::string_view textBeforeEof(std::string_view bytes) {
+    return bytes.substr(0, bytes.find('\x1a'));
 }
 
 std::vector<std::string> splitLines(const std::string& bytes, std::size_t count) {
-    const std::string text = textBeforeEof(bytes);
+    const std::string_view text = textBeforeEof(bytes);
     std::vector<std::string> lines(count);
     std::size_t at = 0;
     for (std::size_t n = 0; n < count && at < text.size(); ++n) {
-        std::size_t end = text.find('\n', at);
-        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (end != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
-        lines[n] = std::move(line);
-        at = end == std::string::npos ? text.size() : end + 1;
+        const std::size_t end = text.find('\n', at);
+        std::string_view line =
+            text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        if (end != std::string_view::npos && !line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines[n].assign(line);
+        at = end == std::string_view::npos ? text.size() : end + 1;
     }
     return lines;
 }
 
 std::size_t lineCount(const std::string& bytes) {
-    const std::string text = textBeforeEof(bytes);
+    const std::string_view text = textBeforeEof(bytes);
     std::size_t count = 0;
     for (std::size_t at = 0; at < text.size(); ++count) {
         const std::size_t end = text.find('\n', at);
-        at = end == std::string::npos ? text.size() : end + 1;
+        at = end == std::string_view::npos ? text.size() : end + 1;
     }
     return count;
 }
@@ -48,7 +52,9 @@ std::string joinLines(const std::vector<std::string>& lines) {
     return out;
 }
 
-std::string left(const std::string& text, std::size_t n) { return text.substr(0, n); }
+std::string left(const std::string& text, std::size_t n) {
+    return text.substr(0, n);
+}
 
 std::string right(const std::string& text, std::size_t n) {
     return n >= text.size() ? text : text.substr(text.size() - n);
@@ -68,7 +74,9 @@ double numberValue(const std::string& text) {
     while (i < text.size() && text[i] == ' ') ++i;
     std::string clean;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) clean += text[i++];
-    auto isDigit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+    auto isDigit = [&](std::size_t k) {
+        return k < text.size() && text[k] >= '0' && text[k] <= '9';
+    };
     bool digits = false;
     while (isDigit(i)) {
         clean += text[i++];
@@ -108,7 +116,9 @@ i32 toLong(double value) {
     return static_cast<i32>(r);
 }
 
-i16 integerValue(const std::string& text) { return toInteger(numberValue(text)); }
+i16 integerValue(const std::string& text) {
+    return toInteger(numberValue(text));
+}
 
 i16 minutesLeftValue(double minutes) {
     if (std::isnan(minutes) || minutes < 0) return 0;
@@ -116,10 +126,16 @@ i16 minutesLeftValue(double minutes) {
     return static_cast<i16>(std::nearbyint(minutes));
 }
 
-i16 minutesLeftValue(const std::string& text) { return minutesLeftValue(numberValue(text)); }
-i32 longValue(const std::string& text) { return toLong(numberValue(text)); }
+i16 minutesLeftValue(const std::string& text) {
+    return minutesLeftValue(numberValue(text));
+}
+i32 longValue(const std::string& text) {
+    return toLong(numberValue(text));
+}
 
-std::string numberText(long long value) { return std::to_string(value); }
+std::string numberText(long long value) {
+    return std::to_string(value);
+}
 
 std::string signedNumberText(long long value) {
     return value < 0 ? std::to_string(value) : " " + std::to_string(value);
@@ -129,7 +145,9 @@ i16 minuteFromEnds(const std::string& text) {
     return toInteger(numberValue(left(text, 2)) * 60 + numberValue(right(text, 2)));
 }
 
-std::string clockHoursMinutes() { return left(clockTimeText(), 5); }
+std::string clockHoursMinutes() {
+    return left(clockTimeText(), 5);
+}
 
 i16 portFromText(const std::string& text) {
     if (text.size() < 3) fail(kIllegalValue);
@@ -155,7 +173,9 @@ std::string recordText(const std::string& record, std::size_t offset, std::size_
 
 i16 recordWord(const std::string& record, std::size_t offset) {
     need(record, offset, 2);
-    auto b = [&](std::size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(record[offset + k])); };
+    auto b = [&](std::size_t k) {
+        return static_cast<unsigned>(static_cast<unsigned char>(record[offset + k]));
+    };
     return static_cast<i16>(static_cast<std::uint16_t>(b(0) | (b(1) << 8)));
 }
 
@@ -197,7 +217,9 @@ void putByte(std::string& record, std::size_t offset, long long value) {
     record[offset] = static_cast<char>(value);
 }
 
-std::string flagText(i16 flag) { return flag == -1 ? "-1" : " 0"; }
+std::string flagText(i16 flag) {
+    return flag == -1 ? "-1" : " 0";
+}
 
 std::string localPath(const std::string& configured) {
     return files::resolve(files::posixPath(configured));

@@ -12,7 +12,8 @@ std::string yesText(i16 flag) { return flag == -1 ? "Y" : "N"; }
 int parseDoorSys(const std::string& bytes) {
     return guarded([&] {
         std::vector<std::string> line = splitLines(bytes, 52);
-        session.doorSysLinesRead = static_cast<i16>(lineCount(bytes) > 52 ? 52 : lineCount(bytes));
+        const std::size_t lines = lineCount(bytes);
+        session.doorSysLinesRead = static_cast<i16>(lines > 52 ? 52 : lines);
         for (auto& l : line) l = trim(l);
         auto at = [&](int n) -> const std::string& { return line[static_cast<std::size_t>(n - 1)]; };
         DoorSession& s = session;
