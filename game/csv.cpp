@@ -22,7 +22,7 @@ std::vector<std::string> parseDataValues(const std::string& bytes) {
         if (bytes[i] == '"') {
             std::size_t close = bytes.find('"', i + 1);
             if (close == std::string::npos || close > end) close = end;
-            values.push_back(bytes.substr(i + 1, close - i - 1));
+            values.emplace_back(bytes, i + 1, close - i - 1);
             i = close < end ? close + 1 : end;
             // Anything between the closing quote and the separator is dropped.
             while (i < end && bytes[i] != ',' && !isLineEnd(bytes[i])) ++i;
@@ -32,7 +32,7 @@ std::vector<std::string> parseDataValues(const std::string& bytes) {
             while (j < end && bytes[j] != ',' && !isLineEnd(bytes[j])) ++j;
             std::size_t last = j;
             while (last > i && (bytes[last - 1] == ' ' || bytes[last - 1] == '\t')) --last;
-            values.push_back(bytes.substr(i, last - i));
+            values.emplace_back(bytes, i, last - i);
             i = j;
             if (i < end && bytes[i] == ',') ++i;
         }
