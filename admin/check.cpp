@@ -272,6 +272,31 @@ int checkBody(const std::vector<std::string>& args) {
     }
     std::printf("\n");
 
+    // The ledger as a session reads it: exactly, or the game ends with an
+    // error report at its start.
+    const std::string ledger = files::resolve("money.dat");
+    std::string ledgerBytes;
+    if (files::exists(ledger) && files::readAll(ledger, ledgerBytes) == 0) {
+        std::vector<LedgerRecord> records;
+        std::size_t badAt = 0;
+        if (parseLedger(ledgerBytes, records, badAt)) {
+            std::printf("Ledger:        %zu player(s)\n", ledgerPlayers(records));
+        } else {
+            std::printf("Ledger:        cannot be read exactly\n");
+            problems.push_back(ledger + " cannot be read exactly (byte " + std::to_string(badAt) +
+                               "): every game would end at its start with error 13, the door "
+                               "leaves the file as it is until it is mended");
+        }
+    }
+    const std::vector<std::string> pending = pendingResultFiles();
+    if (!pending.empty()) {
+        std::printf("Pending:      ");
+        for (const std::string& name : pending) std::printf(" %s", name.c_str());
+        std::printf(
+            "\n               (results of games not yet in the ledger: the next session "
+            "or gorvant --bulletins folds them in)\n");
+    }
+
     const bool folderWritable = ::access(".", W_OK | X_OK) == 0;
     std::printf("Door folder:   %s\n", folderWritable ? "writable" : "NOT writable");
     if (!folderWritable)

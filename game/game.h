@@ -134,6 +134,11 @@ bool parseLedger(const std::string& bytes, std::vector<LedgerRecord>& records, s
 // ledger; this folds them into the ledger and the top ten under the lock.
 // Without the lock in a short time it leaves them for the next session.
 void foldPendingResults();
+// The names of the pending files in the door folder, in name order.
+std::vector<std::string> pendingResultFiles();
+// The players of a ledger read by parseLedger (its closing sentinel record
+// not counted).
+std::size_t ledgerPlayers(const std::vector<LedgerRecord>& records);
 void loadStanding();
 void loadWinner();
 // Adds a finished game's earnings to `money` (once per game).

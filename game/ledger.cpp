@@ -384,6 +384,14 @@ bool parseLedger(const std::string& bytes, std::vector<LedgerRecord>& records, s
     return true;
 }
 
+std::vector<std::string> pendingResultFiles() {
+    return pendingFiles();
+}
+
+std::size_t ledgerPlayers(const std::vector<LedgerRecord>& records) {
+    return !records.empty() && isSentinel(records.back()) ? records.size() - 1 : records.size();
+}
+
 void foldPendingResults() {
     if (pendingFiles().empty()) return;
     files::DirLock lock(".", kFoldWaitMs);

@@ -223,6 +223,22 @@ class CheckTest(CheckBase):
         self.assertIsNone(self.folder.read("gorvant.log"))
 
 
+    def test_ledger_and_pending_results_as_a_session_would_meet_them(self):
+        self.folder.set_ledger([("Old Timer", 300, "12-11-2026"), ("Jo", 20, "12-10-2026")])
+        self.folder.write("pending-node2-99999.dat", b'"game","Jo",40,"12-12-2026"\r\n')
+        r = self.check(fx.door_sys, "/FD")
+        self.assertEqual(r.returncode, 0, r.stdout)
+        self.assertRegex(r.stdout, r"Ledger: +2 player\(s\)\n")
+        self.assertRegex(r.stdout, r"Pending: +pending-node2-99999.dat\n")
+        self.assertIn("A session would start.", r.stdout)
+
+        self.folder.write("money.dat", b'"Old Timer",300,"12-11-2026"\r\n"Jo",1.5E+3,"12-10-2026"\r\n')
+        r = self.check(fx.door_sys, "/FD")
+        self.assertEqual(r.returncode, 1, r.stdout)
+        self.assertIn("money.dat cannot be read exactly (byte 36)", r.stdout)
+        self.assertIn("error 13", r.stdout)
+
+
 class TolerantDropFileTest(CheckBase):
     """Drop files as real boards and older tools write them."""
 
