@@ -276,22 +276,29 @@ int checkBody(const std::vector<std::string>& args) {
     // error report at its start.
     const std::string ledger = files::resolve("money.dat");
     std::string ledgerBytes;
-    if (files::exists(ledger) && files::readAll(ledger, ledgerBytes) == 0) {
+    const int readCode = files::exists(ledger) ? files::readAll(ledger, ledgerBytes) : -1;
+    if (readCode > 0) {
+        std::printf("Ledger:        cannot be read\n");
+        problems.push_back(ledger + " cannot be read: " + plainWords(readCode));
+    } else if (readCode == 0) {
         std::vector<LedgerRecord> records;
         std::size_t badAt = 0;
-        if (parseLedger(ledgerBytes, records, badAt)) {
+        const int code = ledgerReadCode(ledgerBytes, records, badAt);
+        if (code == 0) {
             std::printf("Ledger:        %zu player(s)\n", ledgerPlayers(records));
         } else {
             std::printf("Ledger:        cannot be read exactly\n");
             problems.push_back(ledger + " cannot be read exactly (byte " + std::to_string(badAt) +
-                               "): every game would end at its start with error 13, the door "
-                               "leaves the file as it is until it is mended");
+                               "): every game would end at its start with error " +
+                               std::to_string(code) +
+                               ", the door leaves the file as it is until it is mended");
         }
     }
     const std::vector<std::string> pending = pendingResultFiles();
     if (!pending.empty()) {
         std::printf("Pending:      ");
-        for (const std::string& name : pending) std::printf(" %s", name.c_str());
+        // names from the folder, shown on the sysop's terminal: no control bytes
+        for (const std::string& name : pending) std::printf(" %s", filterName(name).c_str());
         std::printf(
             "\n               (results of games not yet in the ledger: the next session "
             "or gorvant --bulletins folds them in)\n");

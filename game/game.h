@@ -136,6 +136,11 @@ bool parseLedger(const std::string& bytes, std::vector<LedgerRecord>& records, s
 void foldPendingResults();
 // The names of the pending files in the door folder, in name order.
 std::vector<std::string> pendingResultFiles();
+// The error a session reports for a ledger of these bytes: 0 when it reads
+// exactly, past the end (62) when it is empty or cut off, kBadLedger
+// otherwise (`badAt` as parseLedger sets it).
+int ledgerReadCode(const std::string& bytes, std::vector<LedgerRecord>& records,
+                   std::size_t& badAt);
 // The players of a ledger read by parseLedger (its closing sentinel record
 // not counted).
 std::size_t ledgerPlayers(const std::vector<LedgerRecord>& records);

@@ -138,12 +138,11 @@ std::vector<LedgerRecord> readLedger() {
     const std::string bytes = readFileOrReport("money.dat");
     std::vector<LedgerRecord> records;
     std::size_t badAt = 0;
-    if (!parseLedger(bytes, records, badAt)) {
-        if (badAt >= bytes.size()) reportError(files::kPastEnd, 0);  // empty or cut off
+    const int code = ledgerReadCode(bytes, records, badAt);
+    if (code == kBadLedger)
         doorLog("money.dat cannot be read exactly (byte " + std::to_string(badAt) +
                 "): the ledger is left as it is");
-        reportError(kBadLedger, 0);
-    }
+    if (code != 0) reportError(code, 0);
     return records;
 }
 
@@ -205,8 +204,9 @@ bool isPendingName(const std::string& name) {
            upper.compare(upper.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// The pending files of the door folder, in name order.
-std::vector<std::string> pendingFiles() {
+}  // namespace
+
+std::vector<std::string> pendingResultFiles() {
     std::vector<std::string> names;
     DIR* d = opendir(".");
     if (!d) return names;
@@ -216,6 +216,8 @@ std::vector<std::string> pendingFiles() {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+namespace {
 
 // This process's pending file (a new name: nothing that another node may be
 // folding is ever rewritten).
@@ -238,7 +240,7 @@ struct CommitExtras {
 bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& extras) {
     std::vector<std::string> folded;
     std::vector<PendingResult> results;
-    for (const std::string& name : pendingFiles()) {
+    for (const std::string& name : pendingResultFiles()) {
         std::string bytes;
         if (files::readAll(name, bytes) != 0) continue;
         std::vector<PendingResult> found;
@@ -384,8 +386,10 @@ bool parseLedger(const std::string& bytes, std::vector<LedgerRecord>& records, s
     return true;
 }
 
-std::vector<std::string> pendingResultFiles() {
-    return pendingFiles();
+int ledgerReadCode(const std::string& bytes, std::vector<LedgerRecord>& records,
+                   std::size_t& badAt) {
+    if (parseLedger(bytes, records, badAt)) return 0;
+    return badAt >= bytes.size() ? files::kPastEnd : kBadLedger;  // empty or cut off: past the end
 }
 
 std::size_t ledgerPlayers(const std::vector<LedgerRecord>& records) {
@@ -393,7 +397,7 @@ std::size_t ledgerPlayers(const std::vector<LedgerRecord>& records) {
 }
 
 void foldPendingResults() {
-    if (pendingFiles().empty()) return;
+    if (pendingResultFiles().empty()) return;
     files::DirLock lock(".", kFoldWaitMs);
     if (lock.error() != 0) {
         doorLog("pending results not folded in: the folder's lock was not free");

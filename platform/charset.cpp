@@ -64,8 +64,7 @@ struct Reverse {
             if (ch < 0x80) continue;
             std::uint8_t& page = pageOf[ch >> 8];
             if (page == 0) {
-                pages.emplace_back();
-                pages.back().fill(0);
+                pages.emplace_back();  // all zero
                 page = static_cast<std::uint8_t>(pages.size());
             }
             std::uint8_t& slot = pages[page - 1u][ch & 0xFFu];
