@@ -21,7 +21,8 @@ from dosansi import (  # noqa: E402
     COLS, EOF_BYTE, LAST_SAFE_ROW, Screen, screen_file_bytes,
 )
 from artkit import build_version  # noqa: E402
-from questions import WIDER_GAPS, topics_by_text  # noqa: E402
+from questions import WATCH_LIST, WIDER_GAPS, questions, topics_by_text  # noqa: E402
+import tells  # noqa: E402
 
 SOURCE = os.path.dirname(os.path.dirname(HERE))
 
@@ -37,6 +38,10 @@ MAX_RUN = 3                # no answer more than three times in a row
 WINDOW_ANSWERS = (6, 10)   # 6 to 10 of each answer
 STRATEGY_AVERAGE_MAX = 9.5  # no guessing pattern averages more than 9.5 ...
 STRATEGY_WINDOW_MAX = 12    # ... or ever scores 13 or more
+# The shipped bank as a whole (tells.py has the limits of its wording):
+TRUE_SHARE = (0.45, 0.55)  # true answers
+RECENT_SHARE_MIN = 0.25    # questions on the years since 2000
+DECOY_USES_MAX = 2         # each decoy questions.py names
 TOPIC_GAP = 16             # questions on one fact or person at least 16 apart
 PLAY_COUNT = 20
 PLAY_MAX = 55       # row 21 from column 15 (the game blanks 55 cells there)
@@ -195,6 +200,33 @@ def topic_problems(texts, topics):
     return problems
 
 
+def bank_problems(texts, bank=None):
+    """What questions.py says of the questions in the file: enough of them on
+    the years since 2000, no decoy used more than twice, and every question
+    of the watch list still in the bank."""
+    bank = {q.text: q for q in (questions() if bank is None else bank)}
+    known = [bank[t] for t in texts if t in bank]
+    problems = []
+    recent = sum(1 for q in known if q.recent)
+    if recent < RECENT_SHARE_MIN * len(texts):
+        problems.append("%d of %d questions are on the years since 2000 (at least %d%% expected)"
+                        % (recent, len(texts), RECENT_SHARE_MIN * 100))
+    uses = {}
+    for number, text in enumerate(texts, start=1):
+        if text in bank:
+            for decoy in bank[text].decoys:
+                uses.setdefault(decoy, []).append(number)
+    for decoy, numbers in sorted(uses.items()):
+        if len(numbers) > DECOY_USES_MAX:
+            problems.append("the decoy %s is used %d times (at most %d): questions %s"
+                            % (decoy, len(numbers), DECOY_USES_MAX,
+                               ", ".join(map(str, numbers))))
+    for text, why in WATCH_LIST:
+        if text not in texts:
+            problems.append("the watch list names a question the bank lost (%s): %r" % (why, text))
+    return problems
+
+
 def check_questions(data, topics=None):
     lines, problems = crlf_lines(data)
     if len(lines) < QUESTION_MIN:
@@ -221,6 +253,14 @@ def check_questions(data, topics=None):
         return problems
     problems += answer_pattern_problems(answers)
     problems += topic_problems(texts, topics_by_text() if topics is None else topics)
+    problems += tells.wording_problems(texts, answers)
+    trues = answers.count("T")
+    low, high = TRUE_SHARE
+    if not low * len(answers) <= trues <= high * len(answers):
+        problems.append("%d of %d answers are true (%d%% to %d%% expected)"
+                        % (trues, len(answers), low * 100, high * 100))
+    if topics is None:
+        problems += bank_problems(texts)
     values = read_values(data.decode("latin-1"))
     if len(values) != 2 * len(lines):
         problems.append("the game would read %d values, expected %d" % (len(values), 2 * len(lines)))
