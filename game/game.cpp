@@ -223,6 +223,7 @@ int gorvantMain(int argc, char** argv) {
     if (command == "--setup") return setupCommand(rest);
     if (command == "--check") return checkCommand(rest);
     if (command == "--bulletins") return bulletinsCommand(rest);
+    if (command == "--questions") return questionsCommand(rest);
     if (argc == 2) {
         std::string only = argv[1];
         if (only == "--help") {

@@ -1,0 +1,591 @@
+// gorvant --questions FILE [--write OUT]: a sysop's own question bank judged
+// as the door and a sharp caller would judge it, and with --write put in an
+// order that no guessing rule beats and written as Triv1.dat.
+//
+// The rules here are the data tools' rules (data/tools/check_data.py for
+// the order of the answers, data/tools/tells.py for the wording, where the
+// rule set is described in full); a change to one is a change to both.
+#include "admin/questions.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <set>
+
+#include "admin/admin.h"
+#include "display/display.h"
+#include "game/game.h"
+#include "platform/files.h"
+
+namespace bank {
+namespace {
+
+std::string trimmed(const std::string& s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    return s.substr(b, e - b);
+}
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// The checks every bank gets, whatever its form.
+void judgeQuestions(Bank& bank, const char* unit) {
+    const std::size_t n = bank.questions.size();
+    if (n < static_cast<std::size_t>(kMinimumQuestions))
+        bank.refused.push_back(std::to_string(n) + " questions: the door needs at least " +
+                               std::to_string(kMinimumQuestions) + ", one game's worth");
+    if (n > static_cast<std::size_t>(kMaximumQuestions))
+        bank.refused.push_back(std::to_string(n) + " questions: the door can use at most " +
+                               std::to_string(kMaximumQuestions));
+    std::map<std::string, int> seen;
+    for (const Question& q : bank.questions) {
+        const std::string where = std::string(unit) + " " + std::to_string(q.line);
+        const std::string answer = upper(q.answer);
+        if (answer != "T" && answer != "F")
+            bank.refused.push_back(where + " has the answer \"" + q.answer + "\": T or F is needed");
+        if (trimmed(q.text).empty()) bank.refused.push_back(where + " has no question");
+        if (q.text.size() > kQuestionWidth)
+            bank.refused.push_back(where + " has " + std::to_string(q.text.size()) +
+                                   " characters: the door's line holds " + std::to_string(kQuestionWidth));
+        for (unsigned char c : q.text)
+            if (c < 0x20 || c > 0x7E) {
+                bank.refused.push_back(where + " holds a character outside plain ASCII");
+                break;
+            }
+        const std::string key = lower(trimmed(q.text));
+        auto [it, fresh] = seen.emplace(key, q.line);
+        if (!fresh && !key.empty())
+            bank.refused.push_back(where + " repeats " + unit + " " + std::to_string(it->second));
+    }
+}
+
+Bank readTriv1Form(const std::string& bytes) {
+    Bank bank;
+    const std::vector<std::string> values = parseDataValues(bytes);
+    for (std::size_t k = 0; k + 1 < values.size(); k += 2)
+        bank.questions.push_back({values[k], trimmed(values[k + 1]), static_cast<int>(k / 2 + 1)});
+    if (values.size() % 2 != 0)
+        bank.refused.push_back("question " + std::to_string(values.size() / 2 + 1) +
+                               " has no answer (\"" + values.back() + "\")");
+    judgeQuestions(bank, "question");
+    return bank;
+}
+
+Bank readTextForm(const std::string& bytes) {
+    Bank bank;
+    bank.textForm = true;
+    std::size_t at = 0;
+    int line = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) end = bytes.size();
+        std::string text = bytes.substr(at, end - at);
+        at = end + 1;
+        ++line;
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        text = trimmed(text);
+        if (text.empty() || text[0] == '#') continue;
+        const std::string where = "line " + std::to_string(line);
+        if (text[0] == '"') {  // a line in the form of Triv1.dat
+            const std::vector<std::string> values = parseDataValues(text);
+            if (values.size() != 2) {
+                bank.refused.push_back(where + " is not \"question\",\"T\" or \"question\",\"F\"");
+                continue;
+            }
+            bank.questions.push_back({values[0], trimmed(values[1]), line});
+            continue;
+        }
+        const std::size_t cut = text.find_last_of(" \t,");
+        if (cut == std::string::npos) {
+            bank.refused.push_back(where + " holds no question and answer: \"" + text + "\"");
+            continue;
+        }
+        std::string question = trimmed(text.substr(0, cut));
+        if (!question.empty() && question.back() == ',') question = trimmed(question.substr(0, question.size() - 1));
+        if (question.find('"') != std::string::npos)
+            bank.refused.push_back(where + " holds a double quote, which Triv1.dat cannot hold");
+        bank.questions.push_back({question, text.substr(cut + 1), line});
+    }
+    judgeQuestions(bank, "line");
+    return bank;
+}
+
+// -- order of the answers ----------------------------------------------------------------
+
+struct Scores {
+    const char* name;
+    std::vector<std::size_t> perWindow;
+};
+
+std::vector<Scores> windowScores(const std::vector<char>& a) {
+    const std::size_t n = a.size();
+    std::vector<Scores> out = {{"always T", {}},         {"always F", {}},
+                               {"alternate from T", {}}, {"alternate from F", {}},
+                               {"repeat the last verdict", {}}, {"flip the last verdict", {}}};
+    for (std::size_t start = 0; start < n; ++start) {
+        std::size_t trues = 0, fromT = 0, same = 0;
+        for (std::size_t k = 0; k < kWindow; ++k) {
+            const char x = a[(start + k) % n];
+            trues += x == 'T';
+            fromT += x == (k % 2 == 0 ? 'T' : 'F');
+            if (k > 0) same += x == a[(start + k - 1) % n];
+        }
+        // Repeating or flipping has nothing to go on for a game's first
+        // question: it is counted right, the better of the two guesses.
+        const std::size_t s[6] = {trues, kWindow - trues, fromT, kWindow - fromT, 1 + same, kWindow - same};
+        for (std::size_t r = 0; r < 6; ++r) out[r].perWindow.push_back(s[r]);
+    }
+    return out;
+}
+
+std::string span(std::size_t start, std::size_t n) {
+    return "questions " + std::to_string(start + 1) + " to " + std::to_string((start + kWindow - 1) % n + 1);
+}
+
+std::string fixed2(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+// -- wording -------------------------------------------------------------------------------
+
+const char* const kAbsoluteWords[] = {"never", "always", "only", "all", "every", "whole", "entire", "no", "none"};
+const char* const kTemplates[] = {"played college football at", "won the heisman trophy", "was nicknamed",
+                                  "was named mvp", "belonged to", "was the first", "played for the",
+                                  "coached the"};
+const std::vector<std::string> kTeams = {
+    "49ers",   "bears",   "bengals",   "bills",  "broncos",  "browns",    "buccaneers", "bucs",
+    "cardinals", "chargers", "chiefs", "colts",  "commanders", "cowboys", "dolphins",   "eagles",
+    "falcons", "giants",  "jaguars",   "jets",   "lions",    "packers",   "panthers",   "patriots",
+    "raiders", "rams",    "ravens",    "redskins", "saints", "seahawks",  "steelers",   "texans",
+    "titans",  "vikings", "oilers",    "staleys", "bulldogs"};
+const std::vector<std::pair<std::string, std::vector<std::string>>> kSubjects = {
+    {"team", kTeams},
+    {"record", {"record", "leader", "led the", "in a row", "straight", "career"}},
+    {"college", {"college", "university", "heisman"}},
+    {"canadian", {"canadian", "cfl", "grey cup"}},
+    {"super bowl", {"super bowl"}},
+    {"first", {"first"}},
+    {"nickname", {"nickname", "nicknamed", "known as"}},
+    {"figure", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+};
+const std::vector<std::string> kSchools = {
+    "alabama", "notre dame", "michigan", "ohio state", "oklahoma", "texas",  "harvard",  "stanford",
+    "georgia", "florida state", "penn state", "usc", "army",     "navy",   "auburn",   "lsu",
+    "clemson", "miami",   "nebraska",  "purdue", "syracuse", "pittsburgh"};
+const std::vector<std::string> kCities = {
+    "chicago", "green bay", "dallas",  "new york", "los angeles", "oakland", "las vegas",
+    "boston",  "baltimore", "cleveland", "houston", "seattle",   "denver",  "detroit",
+    "london",  "new orleans", "pasadena", "canton", "philadelphia", "st. louis"};
+
+using Words = std::vector<std::string>;
+
+Words words(const std::string& text) {
+    Words out;
+    std::string w;
+    for (char c : text) {
+        const char l = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        if ((l >= 'a' && l <= 'z') || (l >= '0' && l <= '9') || l == '\'') {
+            w += l;
+        } else if (!w.empty()) {
+            out.push_back(w);
+            w.clear();
+        }
+    }
+    if (!w.empty()) out.push_back(w);
+    return out;
+}
+
+bool holds(const Words& ws, const Words& phrase) {
+    if (phrase.empty() || phrase.size() > ws.size()) return false;
+    return std::search(ws.begin(), ws.end(), phrase.begin(), phrase.end()) != ws.end();
+}
+
+bool isDigits(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string numberList(const std::vector<std::size_t>& members, const std::vector<int>& numbers) {
+    std::string out;
+    for (std::size_t k = 0; k < members.size(); ++k) {
+        if (k > 0) out += ", ";
+        if (k == 12 && members.size() > 14) {
+            out += "and " + std::to_string(members.size() - 12) + " more";
+            break;
+        }
+        out += std::to_string(numbers.empty() ? members[k] + 1 : static_cast<std::size_t>(numbers[members[k]]));
+    }
+    return out;
+}
+
+std::vector<bool> callerRight(const std::vector<std::string>& texts, const std::vector<char>& answers) {
+    const std::vector<char> guesses = callerGuesses(texts, answers);
+    std::vector<bool> right(texts.size());
+    for (std::size_t k = 0; k < texts.size(); ++k) right[k] = guesses[k] == answers[k];
+    return right;
+}
+
+std::vector<std::size_t> callerWindows(const std::vector<bool>& right) {
+    const std::size_t n = right.size();
+    std::vector<std::size_t> out;
+    for (std::size_t s = 0; s < n; ++s) {
+        std::size_t score = 0;
+        for (std::size_t k = 0; k < kWindow; ++k) score += right[(s + k) % n];
+        out.push_back(score);
+    }
+    return out;
+}
+
+}  // namespace
+
+Bank readBank(const std::string& bytes) {
+    // The Triv1.dat form when every line that is not blank starts with a
+    // double quote.
+    bool quoted = false, plain = false;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) end = bytes.size();
+        std::size_t k = at;
+        while (k < end && (bytes[k] == ' ' || bytes[k] == '\t' || bytes[k] == '\r' || bytes[k] == '\x1a')) ++k;
+        if (k < end) (bytes[k] == '"' ? quoted : plain) = true;
+        at = end + 1;
+    }
+    return quoted && !plain ? readTriv1Form(bytes) : readTextForm(bytes);
+}
+
+std::vector<std::string> orderProblems(const std::vector<char>& a) {
+    const std::size_t n = a.size();
+    if (n < kWindow) return {std::to_string(n) + " questions, fewer than one game's 16"};
+    if (std::count(a.begin(), a.end(), a[0]) == static_cast<long>(n))
+        return {std::string("every answer is ") + a[0]};
+    std::vector<std::string> out;
+    // runs, counted round the circle from the start of one
+    std::size_t first = 0;
+    while (a[first] == a[(first + n - 1) % n]) ++first;
+    std::size_t run = 0;
+    for (std::size_t k = first; k < first + n; ++k) {
+        run = a[k % n] == a[(k - 1) % n] ? run + 1 : 1;
+        if (run == kMaxRun + 1)
+            out.push_back(std::string("answer ") + a[k % n] + " more than 3 times in a row, up to question " +
+                          std::to_string(k % n + 1));
+    }
+    for (std::size_t start = 0; start < n; ++start) {
+        std::size_t trues = 0;
+        for (std::size_t k = 0; k < kWindow; ++k) trues += a[(start + k) % n] == 'T';
+        if (trues < kWindowLow || trues > kWindowHigh)
+            out.push_back(span(start, n) + " hold " + std::to_string(trues) + " T and " +
+                          std::to_string(kWindow - trues) + " F (6 to 10 of each expected)");
+    }
+    for (const Scores& s : windowScores(a)) {
+        double sum = 0;
+        for (std::size_t v : s.perWindow) sum += static_cast<double>(v);
+        const double average = sum / static_cast<double>(n);
+        if (average > kAverageMax)
+            out.push_back(std::string(s.name) + " averages " + fixed2(average) + " of 16 (at most 9.5)");
+        const auto best = std::max_element(s.perWindow.begin(), s.perWindow.end());
+        if (*best > kWindowBest)
+            out.push_back(std::string(s.name) + " scores " + std::to_string(*best) + " of 16 in " +
+                          span(static_cast<std::size_t>(best - s.perWindow.begin()), n) + " (at most 12)");
+    }
+    return out;
+}
+
+std::vector<TellClass> tellClasses(const std::vector<std::string>& texts) {
+    std::vector<Words> ws;
+    for (const std::string& t : texts) ws.push_back(words(t));
+    std::vector<TellClass> out;
+    auto members = [&](auto&& test) {
+        std::vector<std::size_t> m;
+        for (std::size_t k = 0; k < ws.size(); ++k)
+            if (test(k)) m.push_back(k);
+        return m;
+    };
+    for (const char* w : kAbsoluteWords)
+        out.push_back({std::string("the word \"") + w + "\"",
+                       members([&](std::size_t k) { return holds(ws[k], {w}); })});
+    out.push_back({"any absolute word", members([&](std::size_t k) {
+                       return std::any_of(std::begin(kAbsoluteWords), std::end(kAbsoluteWords),
+                                          [&](const char* w) { return holds(ws[k], {w}); });
+                   })});
+    std::set<Words> named;
+    for (const char* t : kTemplates) {
+        const Words p = words(t);
+        named.insert(p);
+        out.push_back({std::string("the template \"") + t + "\"",
+                       members([&](std::size_t k) { return holds(ws[k], p); })});
+    }
+    std::map<Words, std::vector<std::size_t>> phrases;
+    for (std::size_t k = 0; k < ws.size(); ++k) {
+        std::set<Words> own;
+        for (std::size_t i = 0; i + 3 <= ws[k].size(); ++i) own.insert(Words(ws[k].begin() + i, ws[k].begin() + i + 3));
+        for (const Words& p : own) phrases[p].push_back(k);
+    }
+    for (const auto& [p, m] : phrases)
+        if (m.size() >= kClassMin && !named.count(p))
+            out.push_back({"the phrase \"" + p[0] + " " + p[1] + " " + p[2] + "\"", m});
+    for (const auto& [name, keys] : kSubjects)
+        out.push_back({name + " questions", members([&](std::size_t k) {
+                           return std::any_of(keys.begin(), keys.end(), [&](const std::string& key) {
+                               return isDigits(key) ? texts[k].find(key) != std::string::npos
+                                                    : holds(ws[k], words(key));
+                           });
+                       })});
+    return out;
+}
+
+std::vector<char> callerGuesses(const std::vector<std::string>& texts, const std::vector<char>& answers) {
+    std::vector<int> votes(texts.size(), 0);
+    for (const TellClass& c : tellClasses(texts)) {
+        if (c.members.size() < kVoteMin) continue;
+        const auto trues = static_cast<std::size_t>(
+            std::count_if(c.members.begin(), c.members.end(), [&](std::size_t k) { return answers[k] == 'T'; }));
+        const std::size_t falses = c.members.size() - trues;
+        if (trues == falses) continue;
+        for (std::size_t k : c.members) votes[k] += trues > falses ? 1 : -1;
+    }
+    std::vector<char> out;
+    for (int v : votes) out.push_back(v < 0 ? 'F' : 'T');
+    return out;
+}
+
+std::vector<std::string> wordingProblems(const std::vector<std::string>& texts, const std::vector<char>& answers) {
+    return wordingProblems(texts, answers, {});
+}
+
+std::vector<std::string> wordingProblems(const std::vector<std::string>& texts, const std::vector<char>& answers,
+                                         const std::vector<int>& numbers) {
+    std::vector<std::string> out;
+    for (const TellClass& c : tellClasses(texts)) {
+        const std::size_t size = c.members.size();
+        if (size < kClassMin) continue;
+        const auto trues = static_cast<std::size_t>(
+            std::count_if(c.members.begin(), c.members.end(), [&](std::size_t k) { return answers[k] == 'T'; }));
+        if (static_cast<double>(trues) < kShareLow * static_cast<double>(size) ||
+            static_cast<double>(trues) > kShareHigh * static_cast<double>(size))
+            out.push_back(c.name + ": " + std::to_string(trues) + " of " + std::to_string(size) +
+                          " questions are true (35% to 65% expected): " + numberList(c.members, numbers));
+    }
+    if (texts.size() >= kWindow) {
+        const std::vector<std::size_t> scores = callerWindows(callerRight(texts, answers));
+        double sum = 0;
+        for (std::size_t v : scores) sum += static_cast<double>(v);
+        const double average = sum / static_cast<double>(scores.size());
+        if (average > kAverageMax)
+            out.push_back("a caller answering by the wording alone averages " + fixed2(average) +
+                          " of 16 (at most 9.5)");
+        const auto best = std::max_element(scores.begin(), scores.end());
+        if (*best > kWindowBest)
+            out.push_back("a caller answering by the wording alone scores " + std::to_string(*best) + " of 16 in " +
+                          span(static_cast<std::size_t>(best - scores.begin()), scores.size()) + " (at most 12)");
+    }
+    std::vector<Words> ws;
+    for (const std::string& t : texts) ws.push_back(words(t));
+    for (const auto* list : {&kTeams, &kSchools, &kCities}) {
+        for (const std::string& name : *list) {
+            const Words p = words(name);
+            std::vector<std::size_t> falseUses;
+            int trueUses = 0;
+            for (std::size_t k = 0; k < ws.size(); ++k) {
+                if (!holds(ws[k], p)) continue;
+                if (answers[k] == 'T') ++trueUses;
+                else falseUses.push_back(k);
+            }
+            if (static_cast<int>(falseUses.size()) - trueUses > kDecoyExcessMax)
+                out.push_back(name + " stands in " + std::to_string(falseUses.size()) + " false questions and " +
+                              std::to_string(trueUses) + " true ones (at most 2 more false): " +
+                              numberList(falseUses, numbers));
+        }
+    }
+    return out;
+}
+
+std::optional<std::vector<std::size_t>> goodOrder(const std::vector<std::string>& texts,
+                                                  const std::vector<char>& answers, std::uint32_t seed) {
+    const std::size_t n = answers.size();
+    const auto countT = static_cast<std::size_t>(std::count(answers.begin(), answers.end(), 'T'));
+    // Always T and always F average 16 times their share: past 9.5 of 16,
+    // no order helps.
+    if (n < kWindow || static_cast<double>(countT) * 16 > kAverageMax * static_cast<double>(n) ||
+        static_cast<double>(n - countT) * 16 > kAverageMax * static_cast<double>(n))
+        return std::nullopt;
+    const std::vector<bool> right = callerRight(texts, answers);
+    std::mt19937 rnd(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        // A circle of answers: runs of at most three, at most ten of one
+        // answer in any sixteen, runs ending about as often as they go on.
+        std::vector<char> circle;
+        std::size_t left[2] = {countT, n - countT};  // T, F
+        bool stuck = false;
+        for (std::size_t k = 0; k < n && !stuck; ++k) {
+            std::vector<char> options;
+            for (char a : {'T', 'F'}) {
+                const std::size_t side = a == 'T' ? 0 : 1;
+                if (left[side] == 0) continue;
+                if (circle.size() >= kMaxRun &&
+                    std::all_of(circle.end() - kMaxRun, circle.end(), [&](char x) { return x == a; }))
+                    continue;
+                const std::size_t from = circle.size() > kWindow - 1 ? circle.size() - (kWindow - 1) : 0;
+                if (static_cast<std::size_t>(std::count(circle.begin() + static_cast<long>(from), circle.end(), a)) >=
+                    kWindowHigh)
+                    continue;
+                options.push_back(a);
+            }
+            if (options.empty()) {
+                stuck = true;
+                break;
+            }
+            char choice = options[0];
+            if (options.size() == 2) {
+                const char last = circle.empty() ? 'T' : circle.back();
+                const char other = last == 'T' ? 'F' : 'T';
+                const double lead = static_cast<double>(left[last == 'T' ? 0 : 1]) -
+                                    static_cast<double>(left[other == 'T' ? 0 : 1]);
+                const double stay = 0.55 + 0.5 * lead / static_cast<double>(n - k);
+                choice = unit(rnd) < stay ? last : other;
+            }
+            circle.push_back(choice);
+            --left[choice == 'T' ? 0 : 1];
+        }
+        if (stuck || !orderProblems(circle).empty()) continue;
+        // The questions of each answer on the circle, the caller's sure
+        // guesses spread so that no window holds thirteen.
+        std::vector<std::size_t> pool[2];
+        for (std::size_t k = 0; k < n; ++k) pool[answers[k] == 'T' ? 0 : 1].push_back(k);
+        for (auto& p : pool) std::shuffle(p.begin(), p.end(), rnd);
+        std::vector<std::size_t> order;
+        std::size_t recentRight = 0;
+        for (std::size_t k = 0; k < n && !stuck; ++k) {
+            if (k >= kWindow) recentRight -= right[order[k - kWindow]];
+            auto& p = pool[circle[k] == 'T' ? 0 : 1];
+            auto pick = std::find_if(p.begin(), p.end(), [&](std::size_t q) { return recentRight + right[q] <= kWindowBest; });
+            if (pick == p.end()) {
+                stuck = true;
+                break;
+            }
+            order.push_back(*pick);
+            recentRight += right[*pick];
+            p.erase(pick);
+        }
+        if (stuck) continue;
+        std::vector<bool> placed;
+        for (std::size_t q : order) placed.push_back(right[q]);
+        const std::vector<std::size_t> scores = callerWindows(placed);
+        if (*std::max_element(scores.begin(), scores.end()) <= kWindowBest) return order;
+    }
+    return std::nullopt;
+}
+
+std::string triv1Bytes(const std::vector<Question>& questions, const std::vector<std::size_t>& order) {
+    std::string out;
+    for (std::size_t k : order)
+        out += "\"" + questions[k].text + "\",\"" + upper(trimmed(questions[k].answer)) + "\"\r\n";
+    return out;
+}
+
+}  // namespace bank
+
+// ---- gorvant --questions ----------------------------------------------------------------
+
+namespace {
+
+void printList(const char* heading, const std::vector<std::string>& items, std::size_t most = 12) {
+    std::printf("%s\n", heading);
+    for (std::size_t k = 0; k < items.size() && k < most; ++k) std::printf("  - %s\n", items[k].c_str());
+    if (items.size() > most) std::printf("  ... and %zu more\n", items.size() - most);
+}
+
+int questionsBody(const std::vector<std::string>& args) {
+    const bool write = args.size() == 3 && args[1] == "--write";
+    if (args.size() != 1 && !write) {
+        std::fprintf(stderr, "gorvant --questions: name one bank, and --write OUT to write it ordered"
+                             " (see gorvant --help)\n");
+        return 2;
+    }
+    const std::string& file = args[0];
+    std::string bytes;
+    if (const int code = files::readAll(files::posixPath(file), bytes); code != 0) {
+        std::fprintf(stderr, "gorvant --questions: cannot read %s: %s (error %d)\n", file.c_str(),
+                     errorMessage(code).c_str(), code);
+        return 1;
+    }
+    const bank::Bank bank = bank::readBank(bytes);
+    std::vector<std::string> texts;
+    std::vector<char> answers;
+    std::vector<int> numbers;
+    for (const bank::Question& q : bank.questions) {
+        texts.push_back(q.text);
+        answers.push_back(q.answer == "T" || q.answer == "t" ? 'T' : 'F');
+        numbers.push_back(q.line);
+    }
+    const auto trues = std::count(answers.begin(), answers.end(), 'T');
+    std::printf("%s: %zu questions, %ld true and %ld false, %s.\n", file.c_str(), texts.size(),
+                static_cast<long>(trues), static_cast<long>(answers.size()) - static_cast<long>(trues),
+                bank.textForm ? "one question and T or F a line (numbered by line; --write orders them)"
+                              : "in the form of Triv1.dat");
+    bool clean = true;
+    if (!bank.refused.empty()) {
+        printList("The door would refuse this bank or show it wrongly:", bank.refused, 30);
+        clean = false;
+    } else {
+        std::printf("Nothing the door would refuse.\n");
+    }
+    std::vector<std::string> exploits = bank::wordingProblems(texts, answers, numbers);
+    std::vector<std::size_t> order;
+    if (bank.refused.empty() && write) {
+        const auto found = bank::goodOrder(texts, answers);
+        if (!found) {
+            std::printf("No order keeps every game mixed: %ld of %zu answers are true, and between 41%% and"
+                        " 59%% are needed (with at least 16 questions).\nNothing written.\n",
+                        static_cast<long>(trues), answers.size());
+            return 1;
+        }
+        order = *found;
+    } else if (bank.refused.empty() && !bank.textForm) {
+        // The door asks a Triv1.dat as it stands; lines of the plain form
+        // reach it only through --write, which orders them.
+        std::vector<std::string> inOrder = bank::orderProblems(answers);
+        for (std::string& p : inOrder) p = "in the order given: " + p;
+        exploits.insert(exploits.begin(), inOrder.begin(), inOrder.end());
+    }
+    if (!exploits.empty()) {
+        printList("A caller could exploit:", exploits);
+        clean = false;
+    } else if (bank.refused.empty()) {
+        std::printf("Nothing a caller could exploit%s.\n", write ? " in the wording" : "");
+    }
+    if (!write) return clean ? 0 : 1;
+    if (!bank.refused.empty()) {
+        std::printf("Nothing written: mend what the door would refuse first.\n");
+        return 1;
+    }
+    const std::string& out = args[2];
+    if (const int code = files::replaceAtomically(files::posixPath(out), bank::triv1Bytes(bank.questions, order));
+        code != 0) {
+        std::fprintf(stderr, "gorvant --questions: cannot write %s: %s (error %d)\n", out.c_str(),
+                     errorMessage(code).c_str(), code);
+        return 1;
+    }
+    std::printf("Wrote %s: %zu questions in an order that no guessing rule beats.\n", out.c_str(), order.size());
+    return clean ? 0 : 1;
+}
+
+}  // namespace
+
+int questionsCommand(const std::vector<std::string>& args) {
+    return runCommand("--questions", [&] { return questionsBody(args); });
+}

@@ -1,0 +1,176 @@
+// A sysop's question bank judged by the pure core: what the door refuses in
+// either form, the order rules, the wording tells, the order --write finds,
+// and the shipped bank passing every rule the data tools hold it to.
+#include "admin/questions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/support/test_session.h"
+
+namespace {
+
+bool anyHas(const std::vector<std::string>& problems, const std::string& part) {
+    return std::any_of(problems.begin(), problems.end(),
+                       [&](const std::string& p) { return p.find(part) != std::string::npos; });
+}
+
+std::string joined(const std::vector<std::string>& problems) {
+    std::string out;
+    for (const std::string& p : problems) out += p + "\n";
+    return out;
+}
+
+std::vector<char> chars(const std::string& s) { return {s.begin(), s.end()}; }
+
+// Forty plain questions on forty different things, half of them true.
+std::vector<std::string> plainTexts(std::size_t n) {
+    std::vector<std::string> out;
+    for (std::size_t k = 0; k < n; ++k) out.push_back("Plain question number q" + std::to_string(k) + " here");
+    return out;
+}
+
+TEST(QuestionBank, BothFormsAreReadAndWhatTheDoorRefusesIsNamed) {
+    std::string triv1;
+    for (int k = 0; k < 16; ++k) triv1 += "\"Question " + std::to_string(k) + "\",\"" + (k % 2 ? "T" : "f") + "\"\r\n";
+    const bank::Bank good = bank::readBank(triv1);
+    EXPECT_FALSE(good.textForm);
+    EXPECT_EQ(good.questions.size(), 16u);
+    EXPECT_TRUE(good.refused.empty()) << joined(good.refused);
+
+    const bank::Bank text = bank::readBank("# my bank\nThe sky is blue T\n\nGrass is red, F\r\n");
+    EXPECT_TRUE(text.textForm);
+    ASSERT_EQ(text.questions.size(), 2u);
+    EXPECT_EQ(text.questions[1].text, "Grass is red");
+    EXPECT_EQ(text.questions[1].answer, "F");
+    EXPECT_EQ(text.questions[1].line, 4);
+
+    const std::string longText(75, 'x');
+    struct Case {
+        std::string bytes, expected;
+    };
+    const Case cases[] = {
+        {triv1 + "\"" + longText + "\",\"T\"\r\n", "question 17 has 75 characters: the door's line holds 74"},
+        {triv1 + "\"Odd one\",\"Yes\"\r\n", "question 17 has the answer \"Yes\": T or F is needed"},
+        {triv1 + "\"Question 3\",\"T\"\r\n", "question 17 repeats question 4"},
+        {triv1 + "\"No answer here\"\r\n", "question 17 has no answer"},
+        {"\"Only one\",\"T\"\r\n", "1 questions: the door needs at least 16"},
+        {"A \"quoted\" word T\n", "line 1 holds a double quote"},
+        {"Ends without an answer\n", "line 1 has the answer \"answer\": T or F is needed"},
+        {"Tab\tT\nTAB\tF\n", "line 2 repeats line 1"},
+    };
+    for (const Case& c : cases) {
+        const bank::Bank b = bank::readBank(c.bytes);
+        EXPECT_TRUE(anyHas(b.refused, c.expected)) << c.expected << "\n" << joined(b.refused);
+    }
+}
+
+TEST(QuestionBank, OrderRulesMatchTheDataTools) {
+    struct Case {
+        std::string answers, expected;
+    };
+    const Case cases[] = {
+        {"TTTTFFFTFTFFTFTF" "TTTTFFFTFTFFTFTF", "answer T more than 3 times in a row, up to question 4"},
+        {"TTTFTTTFTTTFTTTF" "TTTFTTTFTTTFTTTF", "hold 12 T and 4 F"},
+        {"TFTFTFTFTFTFTFTF" "TFTFTFTFTFTFTFTF", "flip the last verdict scores 16 of 16 in questions 1 to 16"},
+        {"TTFTTFTFTTFTTFTF" "TTFTTFTFTTFTTFTF", "always T averages 10.00 of 16"},
+        {"TFTFTFT", "7 questions, fewer than one game's 16"},
+        {std::string(20, 'F'), "every answer is F"},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(anyHas(bank::orderProblems(chars(c.answers)), c.expected)) << c.expected;
+    // a run of four across the wrap from the last question to the first
+    EXPECT_TRUE(anyHas(bank::orderProblems(chars("TTFFTFTTFFTFTTFFTFFTFTTFFTFTFTT")),
+                       "answer T more than 3 times in a row, up to question 2"));
+    EXPECT_TRUE(bank::orderProblems(chars("TFTTTFFTFFFTFFTTTFTTFTTTFFTFFFTF")).empty());
+}
+
+TEST(QuestionBank, WordingThatGivesTheAnswerAwayIsNamed) {
+    // twelve questions with "never", all false, among plain ones
+    std::vector<std::string> texts = plainTexts(40);
+    std::vector<char> answers;
+    for (std::size_t k = 0; k < 40; ++k) answers.push_back(k % 2 ? 'T' : 'F');
+    EXPECT_TRUE(bank::wordingProblems(texts, answers).empty()) << joined(bank::wordingProblems(texts, answers));
+    for (std::size_t k = 0; k < 24; k += 2) texts[k] = "Team " + std::to_string(k) + " never won a title";
+    std::vector<std::string> problems = bank::wordingProblems(texts, answers);
+    EXPECT_TRUE(anyHas(problems, "the word \"never\": 0 of 12 questions are true (35% to 65% expected): "
+                                 "1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23"))
+        << joined(problems);
+    EXPECT_TRUE(anyHas(problems, "the phrase \"never won a\": 0 of 12")) << joined(problems);
+    // numbered by the lines of the file when asked
+    std::vector<int> lines;
+    for (int k = 0; k < 40; ++k) lines.push_back(100 + k);
+    EXPECT_TRUE(anyHas(bank::wordingProblems(texts, answers, lines), "(35% to 65% expected): 100, 102, 104"));
+
+    // a school named in three false questions and no true one is a decoy
+    texts = plainTexts(40);
+    for (std::size_t k : {0u, 2u, 4u}) texts[k] = "Player " + std::to_string(k) + " starred at Notre Dame";
+    EXPECT_TRUE(anyHas(bank::wordingProblems(texts, answers),
+                       "notre dame stands in 3 false questions and 0 true ones (at most 2 more false): 1, 3, 5"));
+    texts[1] = "Player 1 starred at Notre Dame";
+    EXPECT_FALSE(anyHas(bank::wordingProblems(texts, answers), "notre dame"));
+}
+
+TEST(QuestionBank, TheRuleCallerIsCaughtInAWindow) {
+    // eight questions of a template that is always false, placed in a row
+    // among questions whose answers no rule predicts
+    std::vector<std::string> texts = plainTexts(48);
+    std::vector<char> answers;
+    for (std::size_t k = 0; k < 48; ++k) answers.push_back("TTFFTFTTFTFFTFTF"[k % 16]);
+    std::size_t used = 0;
+    for (std::size_t k = 0; k < 16 && used < 7; ++k)
+        if (answers[k] == 'F') texts[k] = "Somebody " + std::to_string(k) + " went to Pluto College", ++used;
+    const std::vector<char> guesses = bank::callerGuesses(texts, answers);
+    for (std::size_t k = 0; k < 16; ++k)
+        if (texts[k].find("Pluto") != std::string::npos) EXPECT_EQ(guesses[k], 'F') << k;
+    const std::vector<std::string> problems = bank::wordingProblems(texts, answers);
+    EXPECT_TRUE(anyHas(problems, "a caller answering by the wording alone scores 15 of 16 in questions 1 to 16"))
+        << joined(problems);
+
+    // the order --write finds spreads them
+    const auto order = bank::goodOrder(texts, answers);
+    ASSERT_TRUE(order.has_value());
+    std::vector<std::string> orderedTexts;
+    std::vector<char> orderedAnswers;
+    for (std::size_t k : *order) {
+        orderedTexts.push_back(texts[k]);
+        orderedAnswers.push_back(answers[k]);
+    }
+    EXPECT_TRUE(bank::orderProblems(orderedAnswers).empty()) << joined(bank::orderProblems(orderedAnswers));
+    EXPECT_FALSE(anyHas(bank::wordingProblems(orderedTexts, orderedAnswers), "scores"));
+    std::vector<std::size_t> sorted = *order;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t k = 0; k < sorted.size(); ++k) EXPECT_EQ(sorted[k], k);
+    EXPECT_EQ(bank::goodOrder(texts, answers), order);  // seeded: one bank, one order
+}
+
+TEST(QuestionBank, SmallAndLopsidedBanks) {
+    // a bank of a single game can be ordered; one of 26 with 20 true cannot
+    std::vector<char> even = chars("TTTTTTTTFFFFFFFF");
+    const auto small = bank::goodOrder(plainTexts(16), even);
+    ASSERT_TRUE(small.has_value());
+    std::vector<char> placed;
+    for (std::size_t k : *small) placed.push_back(even[k]);
+    EXPECT_TRUE(bank::orderProblems(placed).empty()) << joined(bank::orderProblems(placed));
+    EXPECT_FALSE(bank::goodOrder(plainTexts(26), chars("TTTTTTTTTTTTTTTTTTTTFFFFFF")).has_value());
+
+    const std::vector<bank::Question> qs = {{"A", "t", 1}, {"B", "F", 2}};
+    EXPECT_EQ(bank::triv1Bytes(qs, {1, 0}), "\"B\",\"F\"\r\n\"A\",\"T\"\r\n");
+}
+
+TEST(QuestionBank, TheShippedBankPassesEveryRule) {
+    const bank::Bank shipped = bank::readBank(readFile(GORVANT_SOURCE_DIR "/data/Triv1.dat"));
+    EXPECT_TRUE(shipped.refused.empty()) << joined(shipped.refused);
+    std::vector<std::string> texts;
+    std::vector<char> answers;
+    for (const bank::Question& q : shipped.questions) {
+        texts.push_back(q.text);
+        answers.push_back(q.answer[0]);
+    }
+    EXPECT_GE(texts.size(), 400u);
+    EXPECT_TRUE(bank::orderProblems(answers).empty()) << joined(bank::orderProblems(answers));
+    EXPECT_TRUE(bank::wordingProblems(texts, answers).empty()) << joined(bank::wordingProblems(texts, answers));
+}
+
+}  // namespace
