@@ -227,6 +227,56 @@ def bank_problems(texts, bank=None):
     return problems
 
 
+# Capitalised words that name no person: places, teams, games, trophies.
+NOT_PEOPLE = set("""
+Super Bowl Game Trophy Field Stadium League Football Award Hall Fame Defense Miracle
+Playoff Catch Rule New York San Francisco Los Angeles Kansas City Tampa Bay Green State
+Canadian Ohio Penn Notre Dame Detroit Minnesota Philadelphia Pittsburgh Cleveland Chicago
+Arizona Cincinnati Buffalo Indianapolis Tennessee Oakland Baltimore Seattle Denver
+Washington England Orleans Louis Dallas Miami Houston Texas Boise Appalachian Michigan
+Georgia Tech Army Navy Rose Sugar Iron Grey Cup Monday Night Heisman Outland Pro Ice Music
+Immaculate Holy Roller Sea Hands Drive Fumble Epic Freezer Comeback Philly Special Play
+Kick Six Fifth Down Big House Little Brown Jug Old Oaken Bucket Bunyan Axe Floyd Rosedale
+Red River Tuck Helmet Statue Liberty Fiesta College Hail Mary Air Four Horsemen Steel
+Curtain Orange Crush No Name Doomsday Legion Boom Purple People Eaters Fearsome Foursome
+Monsters Midway Hogs Greatest Show Turf Major Baseball World Series Olympic Indian School
+Carlisle Most Valuable Player Butt Minneapolis Meadowlands Heidi Win Terrible Towel
+Lambeau Leap Dawg Pound Wrigley Astrodome Mexico London Canton Decatur Providence Boston
+Jacksonville Carolina Glendale Honolulu Pasadena Colorado Florida Alabama Auburn Oklahoma
+Syracuse Louisville Marshall Purdue Wyoming Stanford Oregon Clemson Illinois Harvard Yale
+Missouri Nebraska Grambling Mississippi Valley Black The In A An Lombardi Vince
+""".split()) | {w.capitalize() for name in tells.NAMES for w in name.split()}
+PERSON = re.compile(r"\b((?:[A-Z][a-z]+|[A-Z]\.)(?: (?:[A-Z]\.|[A-Z][a-zA-Z]+))+)")
+
+
+def people(text):
+    """The full names of people a question names (a best guess from its
+    capitals)."""
+    out = set()
+    for name in PERSON.findall(text):
+        parts = name.replace("'s", "").split()
+        if not any(p.rstrip(".") in NOT_PEOPLE for p in parts):
+            out.add(" ".join(parts))
+    return out
+
+
+def shared_person_problems(texts, topics):
+    """Two questions naming one person share a topic, so that the ordering
+    keeps them a game apart."""
+    problems = []
+    named = {}
+    for number, text in enumerate(texts, start=1):
+        for person in people(text):
+            named.setdefault(person, []).append(number)
+    for person, numbers in sorted(named.items()):
+        for i, a in enumerate(numbers):
+            for b in numbers[i + 1:]:
+                if not set(topics.get(texts[a - 1], ())) & set(topics.get(texts[b - 1], ())):
+                    problems.append("questions %d and %d both name %s but share no topic"
+                                    % (a, b, person))
+    return problems
+
+
 def check_questions(data, topics=None):
     lines, problems = crlf_lines(data)
     if len(lines) < QUESTION_MIN:
@@ -253,6 +303,7 @@ def check_questions(data, topics=None):
         return problems
     problems += answer_pattern_problems(answers)
     problems += topic_problems(texts, topics_by_text() if topics is None else topics)
+    problems += shared_person_problems(texts, topics_by_text() if topics is None else topics)
     problems += tells.wording_problems(texts, answers)
     trues = answers.count("T")
     low, high = TRUE_SHARE

@@ -77,7 +77,9 @@ def write_lines(name, lines):
 # its runs ending about as often as they go on, so neither repeating nor
 # flipping the last verdict pays; then each place is given a question of its
 # answer whose topics are far enough (check_data.topic_gap) from where they
-# were used last, and, round the circle, from where they were used first.
+# were used last, and, round the circle, from where they were used first;
+# an order in which the caller who reads the wording (tells.py) scores 13 in
+# some game is passed over.
 SEED = 2026
 
 
@@ -161,8 +163,11 @@ def ordered_bank():
         if answers is None:
             continue
         placed = place_questions(answers, bank, rnd)
-        if placed is not None and not check_data.topic_problems(
-                [q.text for q in placed], {q.text: q.topics for q in placed}):
+        if placed is None:
+            continue
+        texts = [q.text for q in placed]
+        if (not check_data.topic_problems(texts, {q.text: q.topics for q in placed})
+                and not check_data.tells.caller_problems(texts, [q.answer for q in placed])):
             return placed
     raise SystemExit("no order of the bank found; loosen nothing, add questions instead")
 

@@ -12,6 +12,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import check_data  # noqa: E402
+import tells  # noqa: E402
 from artkit import Canvas  # noqa: E402
 from dosansi import Screen  # noqa: E402
 
@@ -170,6 +171,61 @@ class Checker(unittest.TestCase):
         self.assertGreater(wide, 20)
         self.assertIn("questions 1 and 21 share the topic nfl-ties (20 apart, at least %d)" % wide,
                       check_data.topic_problems(texts, ties))
+
+    def test_wording_that_gives_answers_away(self):
+        # forty plain questions, half true, then twelve false ones with "never"
+        texts = ["Plain question q%d here" % k for k in range(40)]
+        answers = ["F" if k % 2 == 0 else "T" for k in range(40)]
+        self.assertEqual(tells.wording_problems(texts, answers), [])
+        for k in range(0, 24, 2):
+            texts[k] = "Team %d never won a title" % k
+        problems = tells.wording_problems(texts, answers)
+        for expected in ('the word "never": 0 of 12 questions are true (35% to 65% expected): '
+                         "1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23",
+                         'the phrase "never won a": 0 of 12',
+                         "a caller answering by the wording alone averages 12.80 of 16"):
+            self.assertTrue(any(expected in p for p in problems), (expected, problems))
+        # a school in three false questions and no true one is a decoy; one
+        # true use more and it is not
+        texts = ["Plain question q%d here" % k for k in range(40)]
+        for k in (0, 2, 4):
+            texts[k] = "Player %d starred at Notre Dame" % k
+        self.assertIn("notre dame stands in 3 false questions and 0 true ones (at most 2 more false):"
+                      " 1, 3, 5", tells.wording_problems(texts, answers))
+        texts[1] = "Player 1 starred at Notre Dame"
+        self.assertEqual(tells.wording_problems(texts, answers), [])
+
+    def test_the_rule_caller_is_caught_in_a_window(self):
+        texts = ["Plain question q%d here" % k for k in range(48)]
+        answers = [a for a in "TTFFTFTTFTFFTFTF" * 3]
+        falses = [k for k in range(16) if answers[k] == "F"][:7]
+        for k in falses:
+            texts[k] = "Somebody %d went to Pluto College" % k
+        self.assertEqual([tells.caller_guesses(texts, answers)[k] for k in falses], ["F"] * 7)
+        self.assertIn("a caller answering by the wording alone scores 15 of 16 from question 1"
+                      " (at most 12)", tells.caller_problems(texts, answers))
+
+    def test_what_questions_py_says_of_the_bank(self):
+        Q = check_data.questions.__globals__["Question"]
+        bank = [Q("T", ("a",), "Old one"), Q("F", ("b",), "Old two", decoys=("notre-dame",)),
+                Q("F", ("c",), "Old three", decoys=("notre-dame",)),
+                Q("F", ("d",), "Old four", decoys=("notre-dame",)), Q("T", ("e",), "New one", True)]
+        problems = check_data.bank_problems([q.text for q in bank], bank)
+        self.assertIn("1 of 5 questions are on the years since 2000 (at least 25% expected)", problems)
+        self.assertIn("the decoy notre-dame is used 3 times (at most 2): questions 2, 3, 4", problems)
+        self.assertTrue(any("the watch list names a question the bank lost" in p for p in problems))
+        lopsided = read("Triv1.dat").replace(b'"F"', b'"T"', 30)
+        self.assertTrue(any("answers are true (45% to 55% expected)" in p
+                            for p in check_data.check_questions(lopsided)))
+
+    def test_questions_naming_one_person_share_a_topic(self):
+        texts = ["Peyton Manning won a title.", "Peyton Manning won four MVP awards.",
+                 "The Green Bay Packers won a title.", "The Green Bay Packers are owned by fans."]
+        topics = {t: ("t%d" % k,) for k, t in enumerate(texts)}
+        self.assertEqual(check_data.shared_person_problems(texts, topics),
+                         ["questions 1 and 2 both name Peyton Manning but share no topic"])
+        topics[texts[1]] = ("t1", "t0")
+        self.assertEqual(check_data.shared_person_problems(texts, topics), [])
 
     def test_faulty_play_lists_are_refused(self):
         good = read("Plays.dat")
