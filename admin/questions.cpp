@@ -413,6 +413,55 @@ std::vector<std::string> wordingProblems(const std::vector<std::string>& texts, 
     return out;
 }
 
+namespace {
+
+// How far a circle of answers is from passing orderProblems: the sum of
+// every excess (runs past three, windows past their mix, guessing rules past
+// their best or average). Zero exactly when orderProblems finds nothing.
+// Computed in one pass over the circle with running sums.
+long circleCost(const std::vector<char>& a) {
+    const std::size_t n = a.size();
+    const std::size_t m = n + kWindow;  // the circle unrolled past its end
+    std::vector<int> isT(m + 1, 0), fromT(m + 1, 0), same(m + 1, 0);
+    for (std::size_t i = 0; i < m; ++i) {
+        const bool t = a[i % n] == 'T';
+        isT[i + 1] = isT[i] + t;
+        fromT[i + 1] = fromT[i] + (t == (i % 2 == 0));
+        same[i + 1] = same[i] + (i > 0 && a[i % n] == a[(i - 1) % n]);
+    }
+    long cost = 0;
+    long totals[6] = {0, 0, 0, 0, 0, 0};
+    const int w = static_cast<int>(kWindow);
+    for (std::size_t s = 0; s < n; ++s) {
+        const int trues = isT[s + kWindow] - isT[s];
+        int alt = fromT[s + kWindow] - fromT[s];
+        if (s % 2 == 1) alt = w - alt;
+        const int repeats = same[s + kWindow] - same[s + 1];
+        const int scores[6] = {trues, w - trues, alt, w - alt, 1 + repeats, w - repeats};
+        cost += std::max(0, static_cast<int>(kWindowLow) - trues) + std::max(0, trues - static_cast<int>(kWindowHigh));
+        for (int r = 0; r < 6; ++r) {
+            cost += std::max(0, scores[r] - static_cast<int>(kWindowBest));
+            totals[r] += scores[r];
+        }
+    }
+    for (long t : totals) {
+        const double excess = static_cast<double>(t) - kAverageMax * static_cast<double>(n);
+        if (excess > 0) cost += static_cast<long>(excess) + 1;
+    }
+    // runs, round the circle from the start of one
+    std::size_t first = 0;
+    while (first < n && a[first] == a[(first + n - 1) % n]) ++first;
+    if (first == n) return cost + static_cast<long>(n);
+    std::size_t run = 0;
+    for (std::size_t k = first; k < first + n; ++k) {
+        run = a[k % n] == a[(k - 1) % n] ? run + 1 : 1;
+        if (run > kMaxRun) ++cost;
+    }
+    return cost;
+}
+
+}  // namespace
+
 std::optional<std::vector<std::size_t>> goodOrder(const std::vector<std::string>& texts,
                                                   const std::vector<char>& answers, std::uint32_t seed) {
     const std::size_t n = answers.size();
@@ -425,67 +474,60 @@ std::optional<std::vector<std::size_t>> goodOrder(const std::vector<std::string>
     const std::vector<bool> right = callerRight(texts, answers);
     std::mt19937 rnd(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    for (int attempt = 0; attempt < 400; ++attempt) {
-        // A circle of answers: runs of at most three, at most ten of one
-        // answer in any sixteen, runs ending about as often as they go on.
-        std::vector<char> circle;
-        std::size_t left[2] = {countT, n - countT};  // T, F
-        bool stuck = false;
-        for (std::size_t k = 0; k < n && !stuck; ++k) {
-            std::vector<char> options;
-            for (char a : {'T', 'F'}) {
-                const std::size_t side = a == 'T' ? 0 : 1;
-                if (left[side] == 0) continue;
-                if (circle.size() >= kMaxRun &&
-                    std::all_of(circle.end() - kMaxRun, circle.end(), [&](char x) { return x == a; }))
-                    continue;
-                const std::size_t from = circle.size() > kWindow - 1 ? circle.size() - (kWindow - 1) : 0;
-                if (static_cast<std::size_t>(std::count(circle.begin() + static_cast<long>(from), circle.end(), a)) >=
-                    kWindowHigh)
-                    continue;
-                options.push_back(a);
-            }
-            if (options.empty()) {
-                stuck = true;
-                break;
-            }
-            char choice = options[0];
-            if (options.size() == 2) {
-                const char last = circle.empty() ? 'T' : circle.back();
-                const char other = last == 'T' ? 'F' : 'T';
-                const double lead = static_cast<double>(left[last == 'T' ? 0 : 1]) -
-                                    static_cast<double>(left[other == 'T' ? 0 : 1]);
-                const double stay = 0.55 + 0.5 * lead / static_cast<double>(n - k);
-                choice = unit(rnd) < stay ? last : other;
-            }
-            circle.push_back(choice);
-            --left[choice == 'T' ? 0 : 1];
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        // A circle of answers: shuffled, then mended swap by swap (two
+        // places of different answers trade) while no swap makes it worse,
+        // until no order rule beats it.
+        std::vector<char> circle(answers.begin(), answers.end());
+        std::shuffle(circle.begin(), circle.end(), rnd);
+        long cost = circleCost(circle);
+        std::uniform_int_distribution<std::size_t> place(0, n - 1);
+        for (int step = 0; step < 60000 && cost > 0; ++step) {
+            const std::size_t i = place(rnd);
+            std::size_t j = place(rnd);
+            // half the time a near neighbour, which mends runs and windows
+            if (unit(rnd) < 0.5) j = (i + 1 + place(rnd) % kWindow) % n;
+            if (circle[i] == circle[j]) continue;
+            std::swap(circle[i], circle[j]);
+            const long next = circleCost(circle);
+            if (next <= cost) cost = next;
+            else std::swap(circle[i], circle[j]);
         }
-        if (stuck || !orderProblems(circle).empty()) continue;
-        // The questions of each answer on the circle, the caller's sure
-        // guesses spread so that no window holds thirteen.
-        std::vector<std::size_t> pool[2];
-        for (std::size_t k = 0; k < n; ++k) pool[answers[k] == 'T' ? 0 : 1].push_back(k);
-        for (auto& p : pool) std::shuffle(p.begin(), p.end(), rnd);
-        std::vector<std::size_t> order;
-        std::size_t recentRight = 0;
-        for (std::size_t k = 0; k < n && !stuck; ++k) {
-            if (k >= kWindow) recentRight -= right[order[k - kWindow]];
-            auto& p = pool[circle[k] == 'T' ? 0 : 1];
-            auto pick = std::find_if(p.begin(), p.end(), [&](std::size_t q) { return recentRight + right[q] <= kWindowBest; });
-            if (pick == p.end()) {
-                stuck = true;
-                break;
+        if (cost > 0 || !orderProblems(circle).empty()) continue;
+        // The questions of each answer on the circle, those the rule caller
+        // answers right spread evenly among the rest so that no window
+        // holds thirteen of them.
+        for (int placing = 0; placing < 20; ++placing) {
+            std::vector<std::size_t> pool[2][2];  // [T or F][caller wrong or right]
+            for (std::size_t k = 0; k < n; ++k) pool[answers[k] == 'T' ? 0 : 1][right[k] ? 1 : 0].push_back(k);
+            for (auto& side : pool)
+                for (auto& p : side) std::shuffle(p.begin(), p.end(), rnd);
+            std::vector<std::size_t> order;
+            std::size_t recentRight = 0;
+            bool stuck = false;
+            for (std::size_t k = 0; k < n; ++k) {
+                if (k >= kWindow) recentRight -= right[order[k - kWindow]];
+                auto& side = pool[circle[k] == 'T' ? 0 : 1];
+                const double rights = static_cast<double>(side[1].size());
+                const double all = rights + static_cast<double>(side[0].size());
+                bool takeRight = unit(rnd) * all < rights;
+                if (side[0].empty()) takeRight = true;
+                if (side[1].empty() || recentRight + 1 > kWindowBest) takeRight = false;
+                auto& from = side[takeRight ? 1 : 0];
+                if (from.empty()) {
+                    stuck = true;
+                    break;
+                }
+                order.push_back(from.back());
+                from.pop_back();
+                recentRight += takeRight;
             }
-            order.push_back(*pick);
-            recentRight += right[*pick];
-            p.erase(pick);
+            if (stuck) continue;
+            std::vector<bool> placed;
+            for (std::size_t q : order) placed.push_back(right[q]);
+            const std::vector<std::size_t> scores = callerWindows(placed);
+            if (*std::max_element(scores.begin(), scores.end()) <= kWindowBest) return order;
         }
-        if (stuck) continue;
-        std::vector<bool> placed;
-        for (std::size_t q : order) placed.push_back(right[q]);
-        const std::vector<std::size_t> scores = callerWindows(placed);
-        if (*std::max_element(scores.begin(), scores.end()) <= kWindowBest) return order;
     }
     return std::nullopt;
 }
@@ -504,7 +546,7 @@ std::string triv1Bytes(const std::vector<Question>& questions, const std::vector
 namespace {
 
 void printList(const char* heading, const std::vector<std::string>& items, std::size_t most = 12) {
-    std::printf("%s\n", heading);
+    if (heading) std::printf("%s\n", heading);
     for (std::size_t k = 0; k < items.size() && k < most; ++k) std::printf("  - %s\n", items[k].c_str());
     if (items.size() > most) std::printf("  ... and %zu more\n", items.size() - most);
 }
@@ -544,7 +586,8 @@ int questionsBody(const std::vector<std::string>& args) {
     } else {
         std::printf("Nothing the door would refuse.\n");
     }
-    std::vector<std::string> exploits = bank::wordingProblems(texts, answers, numbers);
+    const std::vector<std::string> wording = bank::wordingProblems(texts, answers, numbers);
+    std::vector<std::string> inOrder;
     std::vector<std::size_t> order;
     if (bank.refused.empty() && write) {
         const auto found = bank::goodOrder(texts, answers);
@@ -558,12 +601,13 @@ int questionsBody(const std::vector<std::string>& args) {
     } else if (bank.refused.empty() && !bank.textForm) {
         // The door asks a Triv1.dat as it stands; lines of the plain form
         // reach it only through --write, which orders them.
-        std::vector<std::string> inOrder = bank::orderProblems(answers);
+        inOrder = bank::orderProblems(answers);
         for (std::string& p : inOrder) p = "in the order given: " + p;
-        exploits.insert(exploits.begin(), inOrder.begin(), inOrder.end());
     }
-    if (!exploits.empty()) {
-        printList("A caller could exploit:", exploits);
+    if (!inOrder.empty() || !wording.empty()) {
+        std::printf("A caller could exploit:\n");
+        printList(nullptr, inOrder, 12);
+        printList(nullptr, wording, 100);
         clean = false;
     } else if (bank.refused.empty()) {
         std::printf("Nothing a caller could exploit%s.\n", write ? " in the wording" : "");

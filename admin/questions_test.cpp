@@ -119,11 +119,17 @@ TEST(QuestionBank, TheRuleCallerIsCaughtInAWindow) {
     std::vector<char> answers;
     for (std::size_t k = 0; k < 48; ++k) answers.push_back("TTFFTFTTFTFFTFTF"[k % 16]);
     std::size_t used = 0;
-    for (std::size_t k = 0; k < 16 && used < 7; ++k)
-        if (answers[k] == 'F') texts[k] = "Somebody " + std::to_string(k) + " went to Pluto College", ++used;
+    for (std::size_t k = 0; k < 16 && used < 7; ++k) {
+        if (answers[k] != 'F') continue;
+        texts[k] = "Somebody " + std::to_string(k) + " went to Pluto College";
+        ++used;
+    }
     const std::vector<char> guesses = bank::callerGuesses(texts, answers);
-    for (std::size_t k = 0; k < 16; ++k)
-        if (texts[k].find("Pluto") != std::string::npos) EXPECT_EQ(guesses[k], 'F') << k;
+    for (std::size_t k = 0; k < 16; ++k) {
+        if (texts[k].find("Pluto") != std::string::npos) {
+            EXPECT_EQ(guesses[k], 'F') << k;
+        }
+    }
     const std::vector<std::string> problems = bank::wordingProblems(texts, answers);
     EXPECT_TRUE(anyHas(problems, "a caller answering by the wording alone scores 15 of 16 in questions 1 to 16"))
         << joined(problems);

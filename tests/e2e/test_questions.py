@@ -113,7 +113,7 @@ class QuestionsCommandTest(DoorTest):
                       text, re.S)
         self.assertIsNotNone(m, "the README's example is marked")
         script = m.group(1)
-        self.assertEqual(len(re.findall(r" [TF]$", script.split("END")[1], re.M)), 10)
+        self.assertEqual(len(re.findall(r"^[^#].* [TF]$", script.split("END")[1], re.M)), 10)
         f = self.folder
         shipped = read_values(f.read("Triv1.dat"))
         path = os.path.dirname(os.path.abspath(GORVANT)) + os.pathsep + os.environ.get("PATH", "")
