@@ -54,11 +54,13 @@ void judgeQuestions(Bank& bank, const char* unit) {
         const std::string where = std::string(unit) + " " + std::to_string(q.line);
         const std::string answer = upper(q.answer);
         if (answer != "T" && answer != "F")
-            bank.refused.push_back(where + " has the answer \"" + q.answer + "\": T or F is needed");
+            bank.refused.push_back(where + " has the answer \"" + q.answer +
+                                   "\": T or F is needed");
         if (trimmed(q.text).empty()) bank.refused.push_back(where + " has no question");
         if (q.text.size() > kQuestionWidth)
             bank.refused.push_back(where + " has " + std::to_string(q.text.size()) +
-                                   " characters: the door's line holds " + std::to_string(kQuestionWidth));
+                                   " characters: the door's line holds " +
+                                   std::to_string(kQuestionWidth));
         for (unsigned char c : q.text)
             if (c < 0x20 || c > 0x7E) {
                 bank.refused.push_back(where + " holds a character outside plain ASCII");
@@ -113,7 +115,8 @@ Bank readTextForm(const std::string& bytes) {
             continue;
         }
         std::string question = trimmed(text.substr(0, cut));
-        if (!question.empty() && question.back() == ',') question = trimmed(question.substr(0, question.size() - 1));
+        if (!question.empty() && question.back() == ',')
+            question = trimmed(question.substr(0, question.size() - 1));
         if (question.find('"') != std::string::npos)
             bank.refused.push_back(where + " holds a double quote, which Triv1.dat cannot hold");
         bank.questions.push_back({question, text.substr(cut + 1), line});
@@ -131,9 +134,12 @@ struct Scores {
 
 std::vector<Scores> windowScores(const std::vector<char>& a) {
     const std::size_t n = a.size();
-    std::vector<Scores> out = {{"always T", {}},         {"always F", {}},
-                               {"alternate from T", {}}, {"alternate from F", {}},
-                               {"repeat the last verdict", {}}, {"flip the last verdict", {}}};
+    std::vector<Scores> out = {{"always T", {}},
+                               {"always F", {}},
+                               {"alternate from T", {}},
+                               {"alternate from F", {}},
+                               {"repeat the last verdict", {}},
+                               {"flip the last verdict", {}}};
     for (std::size_t start = 0; start < n; ++start) {
         std::size_t trues = 0, fromT = 0, same = 0;
         for (std::size_t k = 0; k < kWindow; ++k) {
@@ -144,14 +150,16 @@ std::vector<Scores> windowScores(const std::vector<char>& a) {
         }
         // Repeating or flipping has nothing to go on for a game's first
         // question: it is counted right, the better of the two guesses.
-        const std::size_t s[6] = {trues, kWindow - trues, fromT, kWindow - fromT, 1 + same, kWindow - same};
+        const std::size_t s[6] = {trues,           kWindow - trues, fromT,
+                                  kWindow - fromT, 1 + same,        kWindow - same};
         for (std::size_t r = 0; r < 6; ++r) out[r].perWindow.push_back(s[r]);
     }
     return out;
 }
 
 std::string span(std::size_t start, std::size_t n) {
-    return "questions " + std::to_string(start + 1) + " to " + std::to_string((start + kWindow - 1) % n + 1);
+    return "questions " + std::to_string(start + 1) + " to " +
+           std::to_string((start + kWindow - 1) % n + 1);
 }
 
 std::string fixed2(double v) {
@@ -162,16 +170,23 @@ std::string fixed2(double v) {
 
 // -- wording -------------------------------------------------------------------------------
 
-const char* const kAbsoluteWords[] = {"never", "always", "only", "all", "every", "whole", "entire", "no", "none"};
-const char* const kTemplates[] = {"played college football at", "won the heisman trophy", "was nicknamed",
-                                  "was named mvp", "belonged to", "was the first", "played for the",
+const char* const kAbsoluteWords[] = {"never", "always", "only", "all", "every",
+                                      "whole", "entire", "no",   "none"};
+const char* const kTemplates[] = {"played college football at",
+                                  "won the heisman trophy",
+                                  "was nicknamed",
+                                  "was named mvp",
+                                  "belonged to",
+                                  "was the first",
+                                  "played for the",
                                   "coached the"};
 const std::vector<std::string> kTeams = {
-    "49ers",   "bears",   "bengals",   "bills",  "broncos",  "browns",    "buccaneers", "bucs",
-    "cardinals", "chargers", "chiefs", "colts",  "commanders", "cowboys", "dolphins",   "eagles",
-    "falcons", "giants",  "jaguars",   "jets",   "lions",    "packers",   "panthers",   "patriots",
-    "raiders", "rams",    "ravens",    "redskins", "saints", "seahawks",  "steelers",   "texans",
-    "titans",  "vikings", "oilers",    "staleys", "bulldogs"};
+    "49ers",    "bears",     "bengals",  "bills",   "broncos", "browns",     "buccaneers",
+    "bucs",     "cardinals", "chargers", "chiefs",  "colts",   "commanders", "cowboys",
+    "dolphins", "eagles",    "falcons",  "giants",  "jaguars", "jets",       "lions",
+    "packers",  "panthers",  "patriots", "raiders", "rams",    "ravens",     "redskins",
+    "saints",   "seahawks",  "steelers", "texans",  "titans",  "vikings",    "oilers",
+    "staleys",  "bulldogs"};
 const std::vector<std::pair<std::string, std::vector<std::string>>> kSubjects = {
     {"team", kTeams},
     {"record", {"record", "leader", "led the", "in a row", "straight", "career"}},
@@ -183,13 +198,14 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> kSubjects = 
     {"figure", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
 };
 const std::vector<std::string> kSchools = {
-    "alabama", "notre dame", "michigan", "ohio state", "oklahoma", "texas",  "harvard",  "stanford",
-    "georgia", "florida state", "penn state", "usc", "army",     "navy",   "auburn",   "lsu",
-    "clemson", "miami",   "nebraska",  "purdue", "syracuse", "pittsburgh"};
+    "alabama",  "notre dame", "michigan", "ohio state",    "oklahoma",   "texas",
+    "harvard",  "stanford",   "georgia",  "florida state", "penn state", "usc",
+    "army",     "navy",       "auburn",   "lsu",           "clemson",    "miami",
+    "nebraska", "purdue",     "syracuse", "pittsburgh"};
 const std::vector<std::string> kCities = {
-    "chicago", "green bay", "dallas",  "new york", "los angeles", "oakland", "las vegas",
-    "boston",  "baltimore", "cleveland", "houston", "seattle",   "denver",  "detroit",
-    "london",  "new orleans", "pasadena", "canton", "philadelphia", "st. louis"};
+    "chicago", "green bay",   "dallas",    "new york", "los angeles",  "oakland",  "las vegas",
+    "boston",  "baltimore",   "cleveland", "houston",  "seattle",      "denver",   "detroit",
+    "london",  "new orleans", "pasadena",  "canton",   "philadelphia", "st. louis"};
 
 using Words = std::vector<std::string>;
 
@@ -215,7 +231,8 @@ bool holds(const Words& ws, const Words& phrase) {
 }
 
 bool isDigits(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string numberList(const std::vector<std::size_t>& members, const std::vector<int>& numbers) {
@@ -226,12 +243,14 @@ std::string numberList(const std::vector<std::size_t>& members, const std::vecto
             out += "and " + std::to_string(members.size() - 12) + " more";
             break;
         }
-        out += std::to_string(numbers.empty() ? members[k] + 1 : static_cast<std::size_t>(numbers[members[k]]));
+        out += std::to_string(numbers.empty() ? members[k] + 1
+                                              : static_cast<std::size_t>(numbers[members[k]]));
     }
     return out;
 }
 
-std::vector<bool> callerRight(const std::vector<std::string>& texts, const std::vector<char>& answers) {
+std::vector<bool> callerRight(const std::vector<std::string>& texts,
+                              const std::vector<char>& answers) {
     const std::vector<char> guesses = callerGuesses(texts, answers);
     std::vector<bool> right(texts.size());
     for (std::size_t k = 0; k < texts.size(); ++k) right[k] = guesses[k] == answers[k];
@@ -260,7 +279,9 @@ Bank readBank(const std::string& bytes) {
         std::size_t end = bytes.find('\n', at);
         if (end == std::string::npos) end = bytes.size();
         std::size_t k = at;
-        while (k < end && (bytes[k] == ' ' || bytes[k] == '\t' || bytes[k] == '\r' || bytes[k] == '\x1a')) ++k;
+        while (k < end &&
+               (bytes[k] == ' ' || bytes[k] == '\t' || bytes[k] == '\r' || bytes[k] == '\x1a'))
+            ++k;
         if (k < end) (bytes[k] == '"' ? quoted : plain) = true;
         at = end + 1;
     }
@@ -280,7 +301,8 @@ std::vector<std::string> orderProblems(const std::vector<char>& a) {
     for (std::size_t k = first; k < first + n; ++k) {
         run = a[k % n] == a[(k - 1) % n] ? run + 1 : 1;
         if (run == kMaxRun + 1)
-            out.push_back(std::string("answer ") + a[k % n] + " more than 3 times in a row, up to question " +
+            out.push_back(std::string("answer ") + a[k % n] +
+                          " more than 3 times in a row, up to question " +
                           std::to_string(k % n + 1));
     }
     for (std::size_t start = 0; start < n; ++start) {
@@ -295,11 +317,13 @@ std::vector<std::string> orderProblems(const std::vector<char>& a) {
         for (std::size_t v : s.perWindow) sum += static_cast<double>(v);
         const double average = sum / static_cast<double>(n);
         if (average > kAverageMax)
-            out.push_back(std::string(s.name) + " averages " + fixed2(average) + " of 16 (at most 9.5)");
+            out.push_back(std::string(s.name) + " averages " + fixed2(average) +
+                          " of 16 (at most 9.5)");
         const auto best = std::max_element(s.perWindow.begin(), s.perWindow.end());
         if (*best > kWindowBest)
             out.push_back(std::string(s.name) + " scores " + std::to_string(*best) + " of 16 in " +
-                          span(static_cast<std::size_t>(best - s.perWindow.begin()), n) + " (at most 12)");
+                          span(static_cast<std::size_t>(best - s.perWindow.begin()), n) +
+                          " (at most 12)");
     }
     return out;
 }
@@ -331,7 +355,8 @@ std::vector<TellClass> tellClasses(const std::vector<std::string>& texts) {
     std::map<Words, std::vector<std::size_t>> phrases;
     for (std::size_t k = 0; k < ws.size(); ++k) {
         std::set<Words> own;
-        for (std::size_t i = 0; i + 3 <= ws[k].size(); ++i) own.insert(Words(ws[k].begin() + i, ws[k].begin() + i + 3));
+        for (std::size_t i = 0; i + 3 <= ws[k].size(); ++i)
+            own.insert(Words(ws[k].begin() + i, ws[k].begin() + i + 3));
         for (const Words& p : own) phrases[p].push_back(k);
     }
     for (const auto& [p, m] : phrases)
@@ -339,20 +364,22 @@ std::vector<TellClass> tellClasses(const std::vector<std::string>& texts) {
             out.push_back({"the phrase \"" + p[0] + " " + p[1] + " " + p[2] + "\"", m});
     for (const auto& [name, keys] : kSubjects)
         out.push_back({name + " questions", members([&](std::size_t k) {
-                           return std::any_of(keys.begin(), keys.end(), [&](const std::string& key) {
-                               return isDigits(key) ? texts[k].find(key) != std::string::npos
-                                                    : holds(ws[k], words(key));
-                           });
+                           return std::any_of(
+                               keys.begin(), keys.end(), [&](const std::string& key) {
+                                   return isDigits(key) ? texts[k].find(key) != std::string::npos
+                                                        : holds(ws[k], words(key));
+                               });
                        })});
     return out;
 }
 
-std::vector<char> callerGuesses(const std::vector<std::string>& texts, const std::vector<char>& answers) {
+std::vector<char> callerGuesses(const std::vector<std::string>& texts,
+                                const std::vector<char>& answers) {
     std::vector<int> votes(texts.size(), 0);
     for (const TellClass& c : tellClasses(texts)) {
         if (c.members.size() < kVoteMin) continue;
-        const auto trues = static_cast<std::size_t>(
-            std::count_if(c.members.begin(), c.members.end(), [&](std::size_t k) { return answers[k] == 'T'; }));
+        const auto trues = static_cast<std::size_t>(std::count_if(
+            c.members.begin(), c.members.end(), [&](std::size_t k) { return answers[k] == 'T'; }));
         const std::size_t falses = c.members.size() - trues;
         if (trues == falses) continue;
         for (std::size_t k : c.members) votes[k] += trues > falses ? 1 : -1;
@@ -362,22 +389,25 @@ std::vector<char> callerGuesses(const std::vector<std::string>& texts, const std
     return out;
 }
 
-std::vector<std::string> wordingProblems(const std::vector<std::string>& texts, const std::vector<char>& answers) {
+std::vector<std::string> wordingProblems(const std::vector<std::string>& texts,
+                                         const std::vector<char>& answers) {
     return wordingProblems(texts, answers, {});
 }
 
-std::vector<std::string> wordingProblems(const std::vector<std::string>& texts, const std::vector<char>& answers,
+std::vector<std::string> wordingProblems(const std::vector<std::string>& texts,
+                                         const std::vector<char>& answers,
                                          const std::vector<int>& numbers) {
     std::vector<std::string> out;
     for (const TellClass& c : tellClasses(texts)) {
         const std::size_t size = c.members.size();
         if (size < kClassMin) continue;
-        const auto trues = static_cast<std::size_t>(
-            std::count_if(c.members.begin(), c.members.end(), [&](std::size_t k) { return answers[k] == 'T'; }));
+        const auto trues = static_cast<std::size_t>(std::count_if(
+            c.members.begin(), c.members.end(), [&](std::size_t k) { return answers[k] == 'T'; }));
         if (static_cast<double>(trues) < kShareLow * static_cast<double>(size) ||
             static_cast<double>(trues) > kShareHigh * static_cast<double>(size))
-            out.push_back(c.name + ": " + std::to_string(trues) + " of " + std::to_string(size) +
-                          " questions are true (35% to 65% expected): " + numberList(c.members, numbers));
+            out.push_back(
+                c.name + ": " + std::to_string(trues) + " of " + std::to_string(size) +
+                " questions are true (35% to 65% expected): " + numberList(c.members, numbers));
     }
     if (texts.size() >= kWindow) {
         const std::vector<std::size_t> scores = callerWindows(callerRight(texts, answers));
@@ -389,8 +419,10 @@ std::vector<std::string> wordingProblems(const std::vector<std::string>& texts, 
                           " of 16 (at most 9.5)");
         const auto best = std::max_element(scores.begin(), scores.end());
         if (*best > kWindowBest)
-            out.push_back("a caller answering by the wording alone scores " + std::to_string(*best) + " of 16 in " +
-                          span(static_cast<std::size_t>(best - scores.begin()), scores.size()) + " (at most 12)");
+            out.push_back("a caller answering by the wording alone scores " +
+                          std::to_string(*best) + " of 16 in " +
+                          span(static_cast<std::size_t>(best - scores.begin()), scores.size()) +
+                          " (at most 12)");
     }
     std::vector<Words> ws;
     for (const std::string& t : texts) ws.push_back(words(t));
@@ -401,13 +433,16 @@ std::vector<std::string> wordingProblems(const std::vector<std::string>& texts, 
             int trueUses = 0;
             for (std::size_t k = 0; k < ws.size(); ++k) {
                 if (!holds(ws[k], p)) continue;
-                if (answers[k] == 'T') ++trueUses;
-                else falseUses.push_back(k);
+                if (answers[k] == 'T')
+                    ++trueUses;
+                else
+                    falseUses.push_back(k);
             }
             if (static_cast<int>(falseUses.size()) - trueUses > kDecoyExcessMax)
-                out.push_back(name + " stands in " + std::to_string(falseUses.size()) + " false questions and " +
-                              std::to_string(trueUses) + " true ones (at most 2 more false): " +
-                              numberList(falseUses, numbers));
+                out.push_back(
+                    name + " stands in " + std::to_string(falseUses.size()) +
+                    " false questions and " + std::to_string(trueUses) +
+                    " true ones (at most 2 more false): " + numberList(falseUses, numbers));
         }
     }
     return out;
@@ -438,7 +473,8 @@ long circleCost(const std::vector<char>& a) {
         if (s % 2 == 1) alt = w - alt;
         const int repeats = same[s + kWindow] - same[s + 1];
         const int scores[6] = {trues, w - trues, alt, w - alt, 1 + repeats, w - repeats};
-        cost += std::max(0, static_cast<int>(kWindowLow) - trues) + std::max(0, trues - static_cast<int>(kWindowHigh));
+        cost += std::max(0, static_cast<int>(kWindowLow) - trues) +
+                std::max(0, trues - static_cast<int>(kWindowHigh));
         for (int r = 0; r < 6; ++r) {
             cost += std::max(0, scores[r] - static_cast<int>(kWindowBest));
             totals[r] += scores[r];
@@ -463,7 +499,8 @@ long circleCost(const std::vector<char>& a) {
 }  // namespace
 
 std::optional<std::vector<std::size_t>> goodOrder(const std::vector<std::string>& texts,
-                                                  const std::vector<char>& answers, std::uint32_t seed) {
+                                                  const std::vector<char>& answers,
+                                                  std::uint32_t seed) {
     const std::size_t n = answers.size();
     const auto countT = static_cast<std::size_t>(std::count(answers.begin(), answers.end(), 'T'));
     // Always T and always F average 16 times their share: past 9.5 of 16,
@@ -490,8 +527,10 @@ std::optional<std::vector<std::size_t>> goodOrder(const std::vector<std::string>
             if (circle[i] == circle[j]) continue;
             std::swap(circle[i], circle[j]);
             const long next = circleCost(circle);
-            if (next <= cost) cost = next;
-            else std::swap(circle[i], circle[j]);
+            if (next <= cost)
+                cost = next;
+            else
+                std::swap(circle[i], circle[j]);
         }
         if (cost > 0 || !orderProblems(circle).empty()) continue;
         // The questions of each answer on the circle, those the rule caller
@@ -499,7 +538,8 @@ std::optional<std::vector<std::size_t>> goodOrder(const std::vector<std::string>
         // holds thirteen of them.
         for (int placing = 0; placing < 20; ++placing) {
             std::vector<std::size_t> pool[2][2];  // [T or F][caller wrong or right]
-            for (std::size_t k = 0; k < n; ++k) pool[answers[k] == 'T' ? 0 : 1][right[k] ? 1 : 0].push_back(k);
+            for (std::size_t k = 0; k < n; ++k)
+                pool[answers[k] == 'T' ? 0 : 1][right[k] ? 1 : 0].push_back(k);
             for (auto& side : pool)
                 for (auto& p : side) std::shuffle(p.begin(), p.end(), rnd);
             std::vector<std::size_t> order;
@@ -532,7 +572,8 @@ std::optional<std::vector<std::size_t>> goodOrder(const std::vector<std::string>
     return std::nullopt;
 }
 
-std::string triv1Bytes(const std::vector<Question>& questions, const std::vector<std::size_t>& order) {
+std::string triv1Bytes(const std::vector<Question>& questions,
+                       const std::vector<std::size_t>& order) {
     std::string out;
     for (std::size_t k : order)
         out += "\"" + questions[k].text + "\",\"" + upper(trimmed(questions[k].answer)) + "\"\r\n";
@@ -547,15 +588,17 @@ namespace {
 
 void printList(const char* heading, const std::vector<std::string>& items, std::size_t most = 12) {
     if (heading) std::printf("%s\n", heading);
-    for (std::size_t k = 0; k < items.size() && k < most; ++k) std::printf("  - %s\n", items[k].c_str());
+    for (std::size_t k = 0; k < items.size() && k < most; ++k)
+        std::printf("  - %s\n", items[k].c_str());
     if (items.size() > most) std::printf("  ... and %zu more\n", items.size() - most);
 }
 
 int questionsBody(const std::vector<std::string>& args) {
     const bool write = args.size() == 3 && args[1] == "--write";
     if (args.size() != 1 && !write) {
-        std::fprintf(stderr, "gorvant --questions: name one bank, and --write OUT to write it ordered"
-                             " (see gorvant --help)\n");
+        std::fprintf(stderr,
+                     "gorvant --questions: name one bank, and --write OUT to write it ordered"
+                     " (see gorvant --help)\n");
         return 2;
     }
     const std::string& file = args[0];
@@ -575,10 +618,11 @@ int questionsBody(const std::vector<std::string>& args) {
         numbers.push_back(q.line);
     }
     const auto trues = std::count(answers.begin(), answers.end(), 'T');
-    std::printf("%s: %zu questions, %ld true and %ld false, %s.\n", file.c_str(), texts.size(),
-                static_cast<long>(trues), static_cast<long>(answers.size()) - static_cast<long>(trues),
-                bank.textForm ? "one question and T or F a line (numbered by line; --write orders them)"
-                              : "in the form of Triv1.dat");
+    std::printf(
+        "%s: %zu questions, %ld true and %ld false, %s.\n", file.c_str(), texts.size(),
+        static_cast<long>(trues), static_cast<long>(answers.size()) - static_cast<long>(trues),
+        bank.textForm ? "one question and T or F a line (numbered by line; --write orders them)"
+                      : "in the form of Triv1.dat");
     bool clean = true;
     if (!bank.refused.empty()) {
         printList("The door would refuse this bank or show it wrongly:", bank.refused, 30);
@@ -592,9 +636,10 @@ int questionsBody(const std::vector<std::string>& args) {
     if (bank.refused.empty() && write) {
         const auto found = bank::goodOrder(texts, answers);
         if (!found) {
-            std::printf("No order keeps every game mixed: %ld of %zu answers are true, and between 41%% and"
-                        " 59%% are needed (with at least 16 questions).\nNothing written.\n",
-                        static_cast<long>(trues), answers.size());
+            std::printf(
+                "No order keeps every game mixed: %ld of %zu answers are true, and between 41%% and"
+                " 59%% are needed (with at least 16 questions).\nNothing written.\n",
+                static_cast<long>(trues), answers.size());
             return 1;
         }
         order = *found;
@@ -618,13 +663,15 @@ int questionsBody(const std::vector<std::string>& args) {
         return 1;
     }
     const std::string& out = args[2];
-    if (const int code = files::replaceAtomically(files::posixPath(out), bank::triv1Bytes(bank.questions, order));
+    if (const int code = files::replaceAtomically(files::posixPath(out),
+                                                  bank::triv1Bytes(bank.questions, order));
         code != 0) {
         std::fprintf(stderr, "gorvant --questions: cannot write %s: %s (error %d)\n", out.c_str(),
                      errorMessage(code).c_str(), code);
         return 1;
     }
-    std::printf("Wrote %s: %zu questions in an order that no guessing rule beats.\n", out.c_str(), order.size());
+    std::printf("Wrote %s: %zu questions in an order that no guessing rule beats.\n", out.c_str(),
+                order.size());
     return clean ? 0 : 1;
 }
 

@@ -14,9 +14,9 @@
 
 namespace bank {
 
-inline constexpr std::size_t kWindow = 16;         // one game's questions
-inline constexpr std::size_t kMaxRun = 3;          // one answer at most three times in a row
-inline constexpr std::size_t kWindowLow = 6;       // 6 to 10 of each answer in every window
+inline constexpr std::size_t kWindow = 16;    // one game's questions
+inline constexpr std::size_t kMaxRun = 3;     // one answer at most three times in a row
+inline constexpr std::size_t kWindowLow = 6;  // 6 to 10 of each answer in every window
 inline constexpr std::size_t kWindowHigh = 10;
 inline constexpr double kAverageMax = 9.5;         // no guessing rule averages more ...
 inline constexpr std::size_t kWindowBest = 12;     // ... or ever scores 13 of 16
@@ -57,7 +57,8 @@ std::vector<std::string> wordingProblems(const std::vector<std::string>& texts,
 // The same, naming question k by numbers[k] (a line of the file) rather
 // than by its place k + 1.
 std::vector<std::string> wordingProblems(const std::vector<std::string>& texts,
-                                         const std::vector<char>& answers, const std::vector<int>& numbers);
+                                         const std::vector<char>& answers,
+                                         const std::vector<int>& numbers);
 
 // The tell classes of a bank: a name and its members (indices).
 struct TellClass {
@@ -66,7 +67,8 @@ struct TellClass {
 };
 std::vector<TellClass> tellClasses(const std::vector<std::string>& texts);
 // The rule caller's guess for each question.
-std::vector<char> callerGuesses(const std::vector<std::string>& texts, const std::vector<char>& answers);
+std::vector<char> callerGuesses(const std::vector<std::string>& texts,
+                                const std::vector<char>& answers);
 
 // The questions (indices) in an order that no order rule beats and in which
 // the rule caller never scores 13; none when the answers are too lopsided
@@ -76,6 +78,7 @@ std::optional<std::vector<std::size_t>> goodOrder(const std::vector<std::string>
                                                   std::uint32_t seed = 2026);
 
 // The Triv1.dat bytes of questions in the given order.
-std::string triv1Bytes(const std::vector<Question>& questions, const std::vector<std::size_t>& order);
+std::string triv1Bytes(const std::vector<Question>& questions,
+                       const std::vector<std::size_t>& order);
 
 }  // namespace bank

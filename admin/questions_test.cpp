@@ -22,18 +22,22 @@ std::string joined(const std::vector<std::string>& problems) {
     return out;
 }
 
-std::vector<char> chars(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<char> chars(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 // Forty plain questions on forty different things, half of them true.
 std::vector<std::string> plainTexts(std::size_t n) {
     std::vector<std::string> out;
-    for (std::size_t k = 0; k < n; ++k) out.push_back("Plain question number q" + std::to_string(k) + " here");
+    for (std::size_t k = 0; k < n; ++k)
+        out.push_back("Plain question number q" + std::to_string(k) + " here");
     return out;
 }
 
 TEST(QuestionBank, BothFormsAreReadAndWhatTheDoorRefusesIsNamed) {
     std::string triv1;
-    for (int k = 0; k < 16; ++k) triv1 += "\"Question " + std::to_string(k) + "\",\"" + (k % 2 ? "T" : "f") + "\"\r\n";
+    for (int k = 0; k < 16; ++k)
+        triv1 += "\"Question " + std::to_string(k) + "\",\"" + (k % 2 ? "T" : "f") + "\"\r\n";
     const bank::Bank good = bank::readBank(triv1);
     EXPECT_FALSE(good.textForm);
     EXPECT_EQ(good.questions.size(), 16u);
@@ -51,7 +55,8 @@ TEST(QuestionBank, BothFormsAreReadAndWhatTheDoorRefusesIsNamed) {
         std::string bytes, expected;
     };
     const Case cases[] = {
-        {triv1 + "\"" + longText + "\",\"T\"\r\n", "question 17 has 75 characters: the door's line holds 74"},
+        {triv1 + "\"" + longText + "\",\"T\"\r\n",
+         "question 17 has 75 characters: the door's line holds 74"},
         {triv1 + "\"Odd one\",\"Yes\"\r\n", "question 17 has the answer \"Yes\": T or F is needed"},
         {triv1 + "\"Question 3\",\"T\"\r\n", "question 17 repeats question 4"},
         {triv1 + "\"No answer here\"\r\n", "question 17 has no answer"},
@@ -71,10 +76,18 @@ TEST(QuestionBank, OrderRulesMatchTheDataTools) {
         std::string answers, expected;
     };
     const Case cases[] = {
-        {"TTTTFFFTFTFFTFTF" "TTTTFFFTFTFFTFTF", "answer T more than 3 times in a row, up to question 4"},
-        {"TTTFTTTFTTTFTTTF" "TTTFTTTFTTTFTTTF", "hold 12 T and 4 F"},
-        {"TFTFTFTFTFTFTFTF" "TFTFTFTFTFTFTFTF", "flip the last verdict scores 16 of 16 in questions 1 to 16"},
-        {"TTFTTFTFTTFTTFTF" "TTFTTFTFTTFTTFTF", "always T averages 10.00 of 16"},
+        {"TTTTFFFTFTFFTFTF"
+         "TTTTFFFTFTFFTFTF",
+         "answer T more than 3 times in a row, up to question 4"},
+        {"TTTFTTTFTTTFTTTF"
+         "TTTFTTTFTTTFTTTF",
+         "hold 12 T and 4 F"},
+        {"TFTFTFTFTFTFTFTF"
+         "TFTFTFTFTFTFTFTF",
+         "flip the last verdict scores 16 of 16 in questions 1 to 16"},
+        {"TTFTTFTFTTFTTFTF"
+         "TTFTTFTFTTFTTFTF",
+         "always T averages 10.00 of 16"},
         {"TFTFTFT", "7 questions, fewer than one game's 16"},
         {std::string(20, 'F'), "every answer is F"},
     };
@@ -91,23 +104,29 @@ TEST(QuestionBank, WordingThatGivesTheAnswerAwayIsNamed) {
     std::vector<std::string> texts = plainTexts(40);
     std::vector<char> answers;
     for (std::size_t k = 0; k < 40; ++k) answers.push_back(k % 2 ? 'T' : 'F');
-    EXPECT_TRUE(bank::wordingProblems(texts, answers).empty()) << joined(bank::wordingProblems(texts, answers));
-    for (std::size_t k = 0; k < 24; k += 2) texts[k] = "Team " + std::to_string(k) + " never won a title";
+    EXPECT_TRUE(bank::wordingProblems(texts, answers).empty())
+        << joined(bank::wordingProblems(texts, answers));
+    for (std::size_t k = 0; k < 24; k += 2)
+        texts[k] = "Team " + std::to_string(k) + " never won a title";
     std::vector<std::string> problems = bank::wordingProblems(texts, answers);
-    EXPECT_TRUE(anyHas(problems, "the word \"never\": 0 of 12 questions are true (35% to 65% expected): "
-                                 "1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23"))
+    EXPECT_TRUE(anyHas(problems,
+                       "the word \"never\": 0 of 12 questions are true (35% to 65% expected): "
+                       "1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23"))
         << joined(problems);
     EXPECT_TRUE(anyHas(problems, "the phrase \"never won a\": 0 of 12")) << joined(problems);
     // numbered by the lines of the file when asked
     std::vector<int> lines;
     for (int k = 0; k < 40; ++k) lines.push_back(100 + k);
-    EXPECT_TRUE(anyHas(bank::wordingProblems(texts, answers, lines), "(35% to 65% expected): 100, 102, 104"));
+    EXPECT_TRUE(anyHas(bank::wordingProblems(texts, answers, lines),
+                       "(35% to 65% expected): 100, 102, 104"));
 
     // a school named in three false questions and no true one is a decoy
     texts = plainTexts(40);
-    for (std::size_t k : {0u, 2u, 4u}) texts[k] = "Player " + std::to_string(k) + " starred at Notre Dame";
-    EXPECT_TRUE(anyHas(bank::wordingProblems(texts, answers),
-                       "notre dame stands in 3 false questions and 0 true ones (at most 2 more false): 1, 3, 5"));
+    for (std::size_t k : {0u, 2u, 4u})
+        texts[k] = "Player " + std::to_string(k) + " starred at Notre Dame";
+    EXPECT_TRUE(anyHas(
+        bank::wordingProblems(texts, answers),
+        "notre dame stands in 3 false questions and 0 true ones (at most 2 more false): 1, 3, 5"));
     texts[1] = "Player 1 starred at Notre Dame";
     EXPECT_FALSE(anyHas(bank::wordingProblems(texts, answers), "notre dame"));
 }
@@ -131,7 +150,8 @@ TEST(QuestionBank, TheRuleCallerIsCaughtInAWindow) {
         }
     }
     const std::vector<std::string> problems = bank::wordingProblems(texts, answers);
-    EXPECT_TRUE(anyHas(problems, "a caller answering by the wording alone scores 15 of 16 in questions 1 to 16"))
+    EXPECT_TRUE(anyHas(
+        problems, "a caller answering by the wording alone scores 15 of 16 in questions 1 to 16"))
         << joined(problems);
 
     // the order --write finds spreads them
@@ -143,7 +163,8 @@ TEST(QuestionBank, TheRuleCallerIsCaughtInAWindow) {
         orderedTexts.push_back(texts[k]);
         orderedAnswers.push_back(answers[k]);
     }
-    EXPECT_TRUE(bank::orderProblems(orderedAnswers).empty()) << joined(bank::orderProblems(orderedAnswers));
+    EXPECT_TRUE(bank::orderProblems(orderedAnswers).empty())
+        << joined(bank::orderProblems(orderedAnswers));
     EXPECT_FALSE(anyHas(bank::wordingProblems(orderedTexts, orderedAnswers), "scores"));
     std::vector<std::size_t> sorted = *order;
     std::sort(sorted.begin(), sorted.end());
@@ -176,7 +197,8 @@ TEST(QuestionBank, TheShippedBankPassesEveryRule) {
     }
     EXPECT_GE(texts.size(), 400u);
     EXPECT_TRUE(bank::orderProblems(answers).empty()) << joined(bank::orderProblems(answers));
-    EXPECT_TRUE(bank::wordingProblems(texts, answers).empty()) << joined(bank::wordingProblems(texts, answers));
+    EXPECT_TRUE(bank::wordingProblems(texts, answers).empty())
+        << joined(bank::wordingProblems(texts, answers));
 }
 
 }  // namespace

@@ -75,6 +75,8 @@ class QuestionsCommandTest(DoorTest):
         self.assertIn("cannot read nowhere.txt", r.stderr)
         r = run([GORVANT, "--questions"], cwd=self.folder.path)
         self.assertEqual(r.returncode, 2)
+        self.assertIn("--questions <bank> [--write <Triv1.dat>]",
+                      run([GORVANT, "--help"], cwd=self.folder.path).stdout)
 
     def test_written_bank_is_ordered_fairly_and_a_whole_game_is_played_on_it(self):
         f = self.folder
