@@ -32,7 +32,8 @@ QUESTION_MAX = 74   # row 18 from column 6
 
 # The rotation asks the questions in file order, wrapping from the last to the
 # first, sixteen a game; each verdict tells the caller the last answer. Over
-# every sixteen questions in a row (a window):
+# every sixteen questions in a row (a window) -- the same rules as
+# `gorvant --questions` (admin/questions.cpp); change both together:
 WINDOW = 16
 MAX_RUN = 3                # no answer more than three times in a row
 WINDOW_ANSWERS = (6, 10)   # 6 to 10 of each answer
