@@ -257,7 +257,7 @@ T madden: John Madden coached the Oakland Raiders to a Super Bowl win.
 F madden: John Madden had several losing seasons as an NFL head coach.
 T dungy: Tony Dungy was the first Black head coach to win a Super Bowl.
 T pollard: Fritz Pollard was the first Black head coach in the NFL.
-T doug-williams: Doug Williams was the first Black quarterback to start a Super Bowl.
+T doug-williams,black-qb: Doug Williams was the first Black quarterback to start a Super Bowl.
 F kenny-washington: Kenny Washington reintegrated the NFL with the Chicago Bears.
 T 73-0: The Bears beat Washington 73 to 0 in the 1940 NFL Championship Game.
 T packers-owned: The Green Bay Packers are owned by shareholders from the public.
@@ -414,7 +414,7 @@ T commanders,@: Washington's NFL team took the name Commanders in 2022.
 F rooney-rule,@: The NFL's Rooney Rule is named after a former commissioner.
 F goodell,@: Roger Goodell became NFL commissioner in 2011.
 T saban,@: Nick Saban won a national title as head coach at LSU.
-T meyer,@: Urban Meyer won national titles at both Florida and Ohio State.
+T meyer,cfp,@: Urban Meyer won national titles at both Florida and Ohio State.
 F carroll,@,~patriots: Pete Carroll won a Super Bowl as head coach of the Patriots.
 F harbaugh,@: Jim Harbaugh won a Super Bowl as head coach of the 49ers.
 T harbaugh,@: Jim Harbaugh coached Michigan to the national title of the 2023 season.
@@ -467,11 +467,11 @@ T favre,@: Brett Favre played for both the Jets and the Vikings.
 T josh-allen,@: Josh Allen played college football at Wyoming.
 F reid,@,~eagles: Andy Reid won a Super Bowl as head coach of the Eagles.
 T tomlin,@: Mike Tomlin won a Super Bowl in his second season as Steelers coach.
-F sean-payton,@: Sean Payton coached the Saints to two Super Bowl titles.
+F sean-payton,saints,@: Sean Payton coached the Saints to two Super Bowl titles.
 F sb55,bucs-lv,@,~new-orleans: Super Bowl LV was played in New Orleans.
 F mahomes,@: Patrick Mahomes was drafted first overall in 2017.
 F brady,@,~patriots: Tom Brady played his final NFL season with the New England Patriots.
-F ravens-sb,@: The Baltimore Ravens won their first Super Bowl after the 2012 season.
+F ravens-sb,sb35,@: The Baltimore Ravens won their first Super Bowl after the 2012 season.
 F sb46,eli,@: The New England Patriots beat the New York Giants in Super Bowl XLVI.
 F tebow,@,~jets: Tim Tebow won a playoff game as quarterback of the New York Jets.
 F sb48,@: Super Bowl XLVIII was played in a domed stadium.
