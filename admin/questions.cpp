@@ -44,8 +44,9 @@ std::string lower(std::string s) {
 void judgeQuestions(Bank& bank, const char* unit) {
     const std::size_t n = bank.questions.size();
     if (n < static_cast<std::size_t>(kMinimumQuestions))
-        bank.refused.push_back(std::to_string(n) + " questions: the door needs at least " +
-                               std::to_string(kMinimumQuestions) + ", one game's worth");
+        bank.refused.push_back(std::to_string(n) + (n == 1 ? " question" : " questions") +
+                               ": the door needs at least " + std::to_string(kMinimumQuestions) +
+                               ", one game's worth");
     if (n > static_cast<std::size_t>(kMaximumQuestions))
         bank.refused.push_back(std::to_string(n) + " questions: the door can use at most " +
                                std::to_string(kMaximumQuestions));

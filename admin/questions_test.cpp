@@ -60,7 +60,7 @@ TEST(QuestionBank, BothFormsAreReadAndWhatTheDoorRefusesIsNamed) {
         {triv1 + "\"Odd one\",\"Yes\"\r\n", "question 17 has the answer \"Yes\": T or F is needed"},
         {triv1 + "\"Question 3\",\"T\"\r\n", "question 17 repeats question 4"},
         {triv1 + "\"No answer here\"\r\n", "question 17 has no answer"},
-        {"\"Only one\",\"T\"\r\n", "1 questions: the door needs at least 16"},
+        {"\"Only one\",\"T\"\r\n", "1 question: the door needs at least 16"},
         {"A \"quoted\" word T\n", "line 1 holds a double quote"},
         {"Ends without an answer\n", "line 1 has the answer \"answer\": T or F is needed"},
         {"Tab\tT\nTAB\tF\n", "line 2 repeats line 1"},
