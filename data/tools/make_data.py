@@ -73,9 +73,8 @@ def write_lines(name, lines):
 # -- the order of the bank ---------------------------------------------------
 # The rotation asks the questions in file order, so the order is what a
 # caller could learn. It is found by a seeded random search: first a circle
-# of answers that keeps every window of sixteen mixed (check_data's rules),
-# its runs ending about as often as they go on, so neither repeating nor
-# flipping the last verdict pays; then each place is given a question of its
+# of answers that keeps every window of sixteen mixed and that no guessing
+# pattern beats (check_data's rules); then each place is given a question of its
 # answer whose topics are far enough (check_data.topic_gap) from where they
 # were used last, and, round the circle, from where they were used first;
 # an order in which the caller who reads the wording (tells.py) scores 13 in
@@ -87,34 +86,74 @@ def other(answer):
     return "F" if answer == "T" else "T"
 
 
-def answer_circle(count_t, count_f, rnd):
+def circle_cost(a):
+    """How far a circle of answers is from passing check_data's order rules:
+    the sum of every excess (runs past three, windows past their mix,
+    guessing patterns past their best or average), 0 exactly when
+    answer_pattern_problems finds nothing. The same measure as goodOrder's
+    in admin/questions.cpp."""
+    n, w = len(a), check_data.WINDOW
+    low, high = check_data.WINDOW_ANSWERS
+    best = check_data.STRATEGY_WINDOW_MAX
+    m = n + w
+    is_t, from_t, same = [0] * (m + 1), [0] * (m + 1), [0] * (m + 1)
+    for i in range(m):
+        t = a[i % n] == "T"
+        is_t[i + 1] = is_t[i] + t
+        from_t[i + 1] = from_t[i] + (t == (i % 2 == 0))
+        same[i + 1] = same[i] + (i > 0 and a[i % n] == a[(i - 1) % n])
+    cost = 0
+    totals = [0] * 6
+    for s in range(n):
+        trues = is_t[s + w] - is_t[s]
+        alt = from_t[s + w] - from_t[s]
+        if s % 2:
+            alt = w - alt
+        repeats = same[s + w] - same[s + 1]
+        scores = (trues, w - trues, alt, w - alt, 1 + repeats, w - repeats)
+        cost += max(0, low - trues) + max(0, trues - high)
+        for r in range(6):
+            cost += max(0, scores[r] - best)
+            totals[r] += scores[r]
+    for t in totals:
+        excess = t - check_data.STRATEGY_AVERAGE_MAX * n
+        if excess > 0:
+            cost += int(excess) + 1
+    first = next((k for k in range(n) if a[k] != a[k - 1]), None)
+    if first is None:
+        return cost + n
+    run = 0
+    for k in range(first, first + n):
+        run = run + 1 if a[k % n] == a[(k - 1) % n] else 1
+        if run > check_data.MAX_RUN:
+            cost += 1
+    return cost
+
+
+def answer_circle(count_t, count_f, rnd, steps=40000):
     """A circle of count_t T and count_f F answers that check_data accepts,
-    or None when this attempt ran into a corner."""
+    or None when this attempt did not get there: the answers shuffled, then
+    mended swap by swap (two places of different answers trade; half the
+    time near neighbours, which mends runs and windows) while no swap makes
+    it worse."""
     n = count_t + count_f
-    high = check_data.WINDOW_ANSWERS[1]
-    left = {"T": count_t, "F": count_f}
-    answers = []
-    for k in range(n):
-        recent = answers[-(check_data.WINDOW - 1):]
-        options = [a for a in "TF"
-                   if left[a] > 0
-                   and answers[-check_data.MAX_RUN:] != [a] * check_data.MAX_RUN
-                   and recent.count(a) < high]
-        if not options:
-            return None
-        if len(options) == 1:
-            choice = options[0]
+    a = ["T"] * count_t + ["F"] * count_f
+    rnd.shuffle(a)
+    cost = circle_cost(a)
+    for _ in range(steps):
+        if cost == 0:
+            break
+        i = rnd.randrange(n)
+        j = (i + 1 + rnd.randrange(check_data.WINDOW)) % n if rnd.random() < 0.5 else rnd.randrange(n)
+        if a[i] == a[j]:
+            continue
+        a[i], a[j] = a[j], a[i]
+        following = circle_cost(a)
+        if following <= cost:
+            cost = following
         else:
-            last = answers[-1] if answers else "T"
-            # Stay on the last answer a little more often than half the time
-            # (the limit of three cuts runs short), and lean towards the
-            # answer that has more left so that the circle closes evenly.
-            stay = 0.55 + 0.5 * (left[last] - left[other(last)]) / (n - k)
-            choice = last if rnd.random() < stay else other(last)
-        answers.append(choice)
-        left[choice] -= 1
-    # the windows that wrap, the lower bound and the guessing patterns
-    return None if check_data.answer_pattern_problems(answers) else answers
+            a[i], a[j] = a[j], a[i]
+    return None if cost or check_data.answer_pattern_problems(a) else a
 
 
 def place_questions(answers, bank, rnd):

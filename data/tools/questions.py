@@ -33,13 +33,13 @@ F rule-pat: In the NFL a kicked extra point after a touchdown is worth two point
 F rule-offside: An offside foul costs the guilty team fifteen yards.
 T brady,bucs-lv,@: Tom Brady won Super Bowl LV with the Tampa Bay Buccaneers.
 F rule-td-plane: For a touchdown the whole ball must cross the goal line.
-F the-catch: Dwight Clark made The Catch against the Los Angeles Rams.
+F the-catch,~rams: Dwight Clark made The Catch against the Los Angeles Rams.
 T first-game: The first college football game was Rutgers against Princeton in 1869.
 T rule-pass-behind: A forward pass thrown from beyond the line of scrimmage is a foul.
 T sanders: Barry Sanders played his entire NFL career with the Detroit Lions.
 T rule-two-point: The NFL's two-point try is snapped from the two-yard line.
 T rule-one-pass: In the NFL a team may throw only one forward pass on a play.
-F ice-bowl: The Dallas Cowboys won the 1967 Ice Bowl in Green Bay.
+F ice-bowl,~cowboys: The Dallas Cowboys won the 1967 Ice Bowl in Green Bay.
 F field-uprights: NFL goal post uprights stand 23 feet 4 inches apart.
 F heisman-award: The Heisman Trophy is given each year to the best NFL player.
 T rule-delay: In the NFL, letting the play clock run out costs the offense five yards.
@@ -57,7 +57,7 @@ F rule-after-fg: In the NFL a team that kicks a field goal then receives the kic
 T peyton,@: Peyton Manning won Super Bowls with both the Colts and the Broncos.
 F mnf: Monday Night Football first aired on CBS in 1970.
 T rule-safety-kick: In the NFL, after a safety the team scored upon must free kick.
-F flutie: Doug Flutie threw his famous Hail Mary pass for Notre Dame.
+F flutie,~notre-dame: Doug Flutie threw his famous Hail Mary pass for Notre Dame.
 F apfa-1920: The league that became the NFL was founded in 1922.
 F rule-sideline: A player who steps on the sideline is still in bounds.
 T deion: Deion Sanders hit an MLB homer and scored an NFL TD in the same week.
@@ -72,12 +72,12 @@ F term-punt: A punt is kicked while a teammate holds the ball on the ground.
 T sayers: Gale Sayers once scored six touchdowns in a single NFL game.
 F rule-tee: NFL kickers may use a tee when trying a field goal.
 T steel-curtain: The Steel Curtain was the nickname of the Pittsburgh Steelers defense.
-F purple-people: The Purple People Eaters played for the Los Angeles Rams.
+F purple-people,~rams: The Purple People Eaters played for the Los Angeles Rams.
 T halas: George Halas played major league baseball for the New York Yankees.
 T dempsey: Tom Dempsey kicked a 63-yard field goal for the Saints in 1970.
 F sb50,newton,@: Cam Newton was named MVP of Super Bowl 50.
 T nfl-ties: An NFL regular season game can end in a tie after overtime.
-F rockne: Knute Rockne was the famous head coach at the University of Michigan.
+F rockne,~michigan: Knute Rockne was the famous head coach at the University of Michigan.
 F rule-fumble-advance: Defenders may not advance a recovered fumble in the NFL.
 T music-city: The Music City Miracle was a kickoff return for the Tennessee Titans.
 T rule-onside: On an onside kick the kicking team may recover the ball after 10 yards.
@@ -141,19 +141,19 @@ F steelers-70s: The Steelers won Super Bowls after the 1974, 1975, 1977 and 1979
 T 49ers-88-89: The 49ers won the Super Bowl after both the 1988 and 1989 seasons.
 T cowboys-90s: The Dallas Cowboys won three Super Bowls in four seasons in the 1990s.
 F vikings-sb: The Minnesota Vikings won two Super Bowls in the 1970s.
-F sb3,sb4: The Kansas City Chiefs were the first AFL team to win a Super Bowl.
+F sb3,sb4,~chiefs: The Kansas City Chiefs were the first AFL team to win a Super Bowl.
 F sb4,vikings-sb: The Minnesota Vikings beat the Kansas City Chiefs in Super Bowl IV.
 T sb5: Jim O'Brien's field goal with seconds left won Super Bowl V.
 T bears85: The 1985 Chicago Bears lost only one game in the regular season.
 T sb36,@: The New England Patriots beat the St. Louis Rams in Super Bowl XXXVI.
 F legion-of-boom,@: The Legion of Boom was the Seattle Seahawks' offensive line.
 T doomsday: The Doomsday Defense belonged to the Dallas Cowboys.
-F fearsome-foursome: The Fearsome Foursome was the offensive line of the Chicago Bears.
+F fearsome-foursome,~bears: The Fearsome Foursome was the offensive line of the Chicago Bears.
 T orange-crush: The Orange Crush defense played for the Denver Broncos.
 T no-name: The No-Name Defense belonged to the Miami Dolphins of the 1970s.
 F monsters-midway,~lions: Monsters of the Midway is a nickname of the Detroit Lions.
 T hogs: The Hogs were the offensive line of Washington's NFL team in the 1980s.
-F greatest-show: The Greatest Show on Turf was the offense of the Minnesota Vikings.
+F greatest-show,~vikings: The Greatest Show on Turf was the offense of the Minnesota Vikings.
 T coryell: Air Coryell was the passing offense of the San Diego Chargers.
 T four-horsemen: The Four Horsemen were a Notre Dame backfield of the 1920s.
 T four-horsemen: Grantland Rice named the Four Horsemen after Notre Dame beat Army.
@@ -166,12 +166,12 @@ T holy-roller: The Holy Roller was a fumbled-forward touchdown by the Oakland Ra
 F tuck-rule,@: The Tuck Rule game was played indoors under a dome.
 T sea-of-hands: The Sea of Hands was a Raiders touchdown catch against the Dolphins.
 T minneapolis-miracle,@: The Minneapolis Miracle was a last-play touchdown by the Vikings.
-F meadowlands: The Miracle at the Meadowlands was a Giants fumble returned by Dallas.
+T meadowlands: The Miracle at the Meadowlands was a Giants fumble returned by the Eagles.
 F the-catch: The Catch by Dwight Clark came in a Super Bowl.
 T elway: John Elway led The Drive against the Cleveland Browns.
 F the-fumble: The Fumble was a goal-line fumble by Cleveland's Jim Brown.
 T immaculate: The Immaculate Reception came in a playoff game against the Raiders.
-F epic-miami: The Epic in Miami was a Super Bowl between the Dolphins and the Rams.
+F epic-miami: The Epic in Miami was a Super Bowl between the Dolphins and the Chargers.
 T freezer-bowl: The Freezer Bowl was played in Cincinnati.
 F the-comeback: The Bills once won a playoff game after trailing by 42 points.
 T sb51,@: The Patriots came back from 28 to 3 down to win Super Bowl LI.
@@ -192,8 +192,8 @@ T butkus: Dick Butkus played college football at Illinois.
 F unitas,~ravens: Johnny Unitas was a quarterback for the Baltimore Ravens.
 F unitas: Johnny Unitas threw touchdown passes in 57 straight games.
 T baugh: Sammy Baugh led the NFL in passing, punting and interceptions in 1943.
-F nagurski: Bronko Nagurski played his pro football for the Green Bay Packers.
-F hutson: Don Hutson was a star receiver for the Chicago Bears.
+F nagurski,~packers: Bronko Nagurski played his pro football for the Green Bay Packers.
+F hutson,~bears: Don Hutson was a star receiver for the Chicago Bears.
 T graham: Otto Graham played in a league title game in all ten of his pro seasons.
 T bednarik: Chuck Bednarik was nicknamed Concrete Charlie.
 T bednarik: Chuck Bednarik played both center and linebacker for the Eagles.
@@ -209,7 +209,7 @@ T marino: Dan Marino played college football at Pittsburgh.
 T elway: John Elway was drafted first overall by the Baltimore Colts.
 F elway: John Elway won his two Super Bowls in his first two seasons.
 F aikman: Troy Aikman was the last player picked in the 1989 NFL draft.
-F emmitt: Emmitt Smith played college football at Florida State.
+F emmitt,~florida-state: Emmitt Smith played college football at Florida State.
 T sanders: Barry Sanders won the Heisman Trophy at Oklahoma State.
 T sanders: Barry Sanders ran for over 2000 yards in the 1997 season.
 F dickerson: Eric Dickerson set the NFL single-season rushing record in 1986.
@@ -218,13 +218,13 @@ T bettis: Jerome Bettis was nicknamed The Bus.
 T campbell: Earl Campbell was nicknamed the Tyler Rose.
 F allen,sb3: Marcus Allen was named MVP of Super Bowl III.
 T dorsett: Tony Dorsett once ran 99 yards for a touchdown from scrimmage.
-F franco: Franco Harris played college football at Notre Dame.
+F franco,~notre-dame: Franco Harris played college football at Notre Dame.
 F csonka: Larry Csonka was named MVP of Super Bowl IX.
 T ray-lewis,sb35,@: Ray Lewis was named MVP of Super Bowl XXXV.
 T reggie: Reggie White won a Super Bowl with the Green Bay Packers.
 T deion: Deion Sanders played in both a Super Bowl and a World Series.
 T bo: Bo Jackson won the Heisman Trophy at Auburn.
-F walker: Herschel Walker won the Heisman Trophy at Georgia Tech.
+F walker,~georgia-tech: Herschel Walker won the Heisman Trophy at Georgia Tech.
 T flutie: Doug Flutie won the Heisman Trophy.
 T griffin: Archie Griffin won the Heisman Trophy two years in a row.
 F heisman-first: The Heisman Trophy was first awarded in 1955.
@@ -236,9 +236,9 @@ F obrien: The Davey O'Brien Award honors college football's best running back.
 T groza: The Lou Groza Award goes to college football's top placekicker.
 F groza: Lou Groza was nicknamed The Foot.
 T bryant: Bear Bryant often wore a houndstooth hat on the sideline.
-F bryant: Bear Bryant won his national titles as head coach at Texas A&M.
+F bryant,~texas-am: Bear Bryant won his national titles as head coach at Texas A&M.
 T hayes: Woody Hayes was the longtime head coach at Ohio State.
-F schembechler: Bo Schembechler was the longtime head coach of Ohio State.
+T schembechler: Bo Schembechler was the longtime head coach of Michigan.
 T robinson: Eddie Robinson won over 400 games as head coach at Grambling State.
 T pop-warner,thorpe: Pop Warner coached Jim Thorpe at the Carlisle Indian School.
 T thorpe: Jim Thorpe was the first president of the league that became the NFL.
@@ -258,7 +258,7 @@ F madden: John Madden had several losing seasons as an NFL head coach.
 T dungy: Tony Dungy was the first Black head coach to win a Super Bowl.
 T pollard: Fritz Pollard was the first Black head coach in the NFL.
 T doug-williams,black-qb: Doug Williams was the first Black quarterback to start a Super Bowl.
-F kenny-washington: Kenny Washington reintegrated the NFL with the Chicago Bears.
+F kenny-washington,~lions: Kenny Washington reintegrated the NFL with the Detroit Lions.
 T 73-0: The Bears beat Washington 73 to 0 in the 1940 NFL Championship Game.
 T packers-owned: The Green Bay Packers are owned by shareholders from the public.
 F hof: The Pro Football Hall of Fame opened in Canton, Ohio, in 1983.
@@ -283,13 +283,13 @@ T moon: Warren Moon went undrafted by the NFL after college.
 F rose-bowl: Michigan lost the first Rose Bowl game to Stanford 49 to 0.
 F army-navy: The Army-Navy Game was first played in 1910.
 T iron-bowl: The Iron Bowl is the rivalry game between Alabama and Auburn.
-F red-river: The Red River rivalry is played between Texas and Texas A&M.
+F red-river,~oklahoma-state: The Red River rivalry is played between Texas and Oklahoma State.
 T jug: The Little Brown Jug is a trophy between Michigan and Minnesota.
 T axe: Paul Bunyan's Axe goes to the winner of Wisconsin against Minnesota.
-F bucket: The Old Oaken Bucket goes to the winner of Indiana against Notre Dame.
+F bucket,~illinois: The Old Oaken Bucket goes to the winner of Indiana against Illinois.
 F floyd: Floyd of Rosedale is a bronze bull trophy.
 T the-play: The Play was a five-lateral kickoff return by California against Stanford.
-F kick-six,@: The Kick Six was a missed field goal returned for a touchdown by Alabama.
+F kick-six,@,~alabama: The Kick Six was a missed field goal returned for a touchdown by Alabama.
 F fifth-down: Missouri beat Colorado thanks to the Fifth Down game of 1990.
 F app-state,@: Appalachian State lost to Michigan at Michigan Stadium in 2007.
 T cfp,@: The College Football Playoff began with the 2014 season.
@@ -328,32 +328,32 @@ T sayers: Gale Sayers spent his whole NFL career with the Chicago Bears.
 F payton,bettis: Walter Payton was nicknamed The Bus.
 T unitas: Johnny Unitas played college football at Louisville.
 T lt: Lawrence Taylor was named NFL Most Valuable Player for 1986.
-F thorpe: Jim Thorpe played college football at Harvard.
-F grange: Red Grange played college football at Michigan.
+F thorpe,~harvard: Jim Thorpe played college football at Harvard.
+F grange,~michigan: Red Grange played college football at Michigan.
 F rockne: Knute Rockne coached Notre Dame in the 1960s.
 F sb58,@,~new-orleans: Super Bowl LVIII was played in New Orleans.
 T saints,sb44,@: The New Orleans Saints beat the Colts in Super Bowl XLIV.
 T brees: Drew Brees played college football at Purdue.
-F peyton: Peyton Manning played college football at Alabama.
-F eli,@: Eli Manning won his Super Bowls with the New York Jets.
+F peyton,~ole-miss: Peyton Manning played college football at Ole Miss.
+F eli,@,~jets: Eli Manning won his Super Bowls with the New York Jets.
 T butler,@: Super Bowl XLIX was played in Glendale, Arizona.
 F broncos-sb: The Denver Broncos won the first Super Bowl they played in.
-F bears85: The Chicago Bears beat the Miami Dolphins in Super Bowl XX.
+F bears85,~dolphins: The Chicago Bears beat the Miami Dolphins in Super Bowl XX.
 F bucs,bucs-lv,@: The Buccaneers won their first Super Bowl in their home stadium.
 F cfl-td: A touchdown in Canadian football is worth seven points.
 T rule-first-down: In the NFL a defensive personal foul gives the offense a first down.
 F rule-crossbar: A field goal that hits the crossbar and still goes over is no good.
-F griffin: Archie Griffin played college football at Michigan.
+F griffin,~michigan-state: Archie Griffin played college football at Michigan State.
 T tebow,@: Tim Tebow won the Heisman Trophy as a sophomore at Florida.
 F woodson: Charles Woodson won the Heisman Trophy as a quarterback.
-F the-game: Ohio State's rival in the game known as The Game is Penn State.
+F the-game,~penn-state: Ohio State's rival in the game known as The Game is Penn State.
 F army-navy: The Army-Navy Game is usually played in early September.
-F afl-1960: The Dallas Texans won the first AFL championship.
+F afl-1960,~dallas-texans: The Dallas Texans won the first AFL championship.
 T brady: Tom Brady played college football at Michigan.
 F brady,@: Tom Brady was the first overall pick of the 2000 NFL draft.
 T mahomes,@: Patrick Mahomes played college football at Texas Tech.
 F rodgers,@,~oregon: Aaron Rodgers played college football at Oregon.
-F favre: Brett Favre was drafted by the Green Bay Packers.
+F favre,~packers: Brett Favre was drafted by the Green Bay Packers.
 F marino: Dan Marino was the first overall pick of the 1983 NFL draft.
 T moss: Randy Moss played college football at Marshall.
 T stabler: Ken Stabler was nicknamed the Snake.
@@ -362,15 +362,15 @@ T dorsett: Tony Dorsett won the Heisman Trophy at Pittsburgh.
 F heisman-award: The Heisman Trophy winner is chosen by the NFL's head coaches.
 F saban,@,~dolphins: Nick Saban coached the Miami Dolphins to a Super Bowl.
 F bryant: Bear Bryant's real first name was Robert.
-F camp: Walter Camp played college football at Harvard.
+F camp,~harvard: Walter Camp played college football at Harvard.
 F term-touchback: A punt that rolls dead at the 5-yard line is a touchback.
 F field-post-shape: NFL goal posts are shaped like the letter H.
-F canton: The Canton Bulldogs later became the Cleveland Browns.
-F halas: The Decatur Staleys later became the Green Bay Packers.
+F canton,~browns: The Canton Bulldogs later became the Cleveland Browns.
+F halas,~cardinals: The Decatur Staleys later became the Chicago Cardinals.
 F cardinals: The Cardinals franchise moved straight from Chicago to Arizona.
 T colts-move: The Colts moved from Baltimore to Indianapolis in 1984.
-F oilers: The Houston Oilers moved to Tennessee and became the Jaguars.
-F ravens: Art Modell's team that left Cleveland in 1996 became the Baltimore Colts.
+F oilers,~jaguars: The Houston Oilers moved to Tennessee and became the Jaguars.
+F ravens,~colts: Art Modell's team that left Cleveland in 1996 became the Baltimore Colts.
 F rams-la,@: The Rams first played in Los Angeles in 2016.
 T raiders-move,@: The Raiders have played home games in Oakland, LA and Las Vegas.
 T chargers: The Chargers began play in the AFL in Los Angeles.
@@ -378,7 +378,7 @@ T patriots-boston: The Patriots were first known as the Boston Patriots.
 T jets-titans: The Jets were first called the New York Titans.
 F wrigley: The Chicago Bears played home games at Wrigley Field until 1990.
 T astrodome: The Astrodome was the home of the Houston Oilers.
-F sb-dome: The first indoor Super Bowl was played in the Houston Astrodome.
+F sb-dome,~houston: The first indoor Super Bowl was played in the Houston Astrodome.
 T sb1,sb1-tv: The first Super Bowl was shown on both CBS and NBC.
 F replay-tv: Instant replay was first shown on TV during a 1990 Army-Navy game.
 T peyton,sb50,@: Peyton Manning's last game as a player was a Super Bowl win.
