@@ -250,12 +250,36 @@ std::string numberList(const std::vector<std::size_t>& members, const std::vecto
     return out;
 }
 
-std::vector<bool> callerRight(const std::vector<std::string>& texts,
-                              const std::vector<char>& answers) {
-    const std::vector<char> guesses = callerGuesses(texts, answers);
-    std::vector<bool> right(texts.size());
-    for (std::size_t k = 0; k < texts.size(); ++k) right[k] = guesses[k] == answers[k];
-    return right;
+// The plain rule caller: F to every question with an absolute word or a
+// template, T to the rest.
+std::vector<char> plainRuleGuesses(const std::vector<std::string>& texts) {
+    std::vector<char> out;
+    for (const std::string& t : texts) {
+        const Words ws = words(t);
+        const bool told = std::any_of(std::begin(kAbsoluteWords), std::end(kAbsoluteWords),
+                                      [&](const char* w) { return holds(ws, {w}); }) ||
+                          std::any_of(std::begin(kTemplates), std::end(kTemplates),
+                                      [&](const char* p) { return holds(ws, words(p)); });
+        out.push_back(told ? 'F' : 'T');
+    }
+    return out;
+}
+
+struct Caller {
+    const char* who;
+    std::vector<bool> right;  // per question
+};
+
+// Both rule callers, with the questions each answers right.
+std::vector<Caller> ruleCallers(const std::vector<std::string>& texts,
+                                const std::vector<char>& answers) {
+    std::vector<Caller> out = {{"a caller answering by the wording alone", {}},
+                               {"a caller answering F to absolute words and templates", {}}};
+    const std::vector<char> guesses[2] = {callerGuesses(texts, answers), plainRuleGuesses(texts)};
+    for (int c = 0; c < 2; ++c)
+        for (std::size_t k = 0; k < texts.size(); ++k)
+            out[static_cast<std::size_t>(c)].right.push_back(guesses[c][k] == answers[k]);
+    return out;
 }
 
 std::vector<std::size_t> callerWindows(const std::vector<bool>& right) {
@@ -411,19 +435,21 @@ std::vector<std::string> wordingProblems(const std::vector<std::string>& texts,
                 " questions are true (35% to 65% expected): " + numberList(c.members, numbers));
     }
     if (texts.size() >= kWindow) {
-        const std::vector<std::size_t> scores = callerWindows(callerRight(texts, answers));
-        double sum = 0;
-        for (std::size_t v : scores) sum += static_cast<double>(v);
-        const double average = sum / static_cast<double>(scores.size());
-        if (average > kAverageMax)
-            out.push_back("a caller answering by the wording alone averages " + fixed2(average) +
-                          " of 16 (at most 9.5)");
-        const auto best = std::max_element(scores.begin(), scores.end());
-        if (*best > kWindowBest)
-            out.push_back("a caller answering by the wording alone scores " +
-                          std::to_string(*best) + " of 16 in " +
-                          span(static_cast<std::size_t>(best - scores.begin()), scores.size()) +
-                          " (at most 12)");
+        for (const Caller& caller : ruleCallers(texts, answers)) {
+            const std::vector<std::size_t> scores = callerWindows(caller.right);
+            double sum = 0;
+            for (std::size_t v : scores) sum += static_cast<double>(v);
+            const double average = sum / static_cast<double>(scores.size());
+            if (average > kAverageMax)
+                out.push_back(std::string(caller.who) + " averages " + fixed2(average) +
+                              " of 16 (at most 9.5)");
+            const auto best = std::max_element(scores.begin(), scores.end());
+            if (*best > kWindowBest)
+                out.push_back(std::string(caller.who) + " scores " + std::to_string(*best) +
+                              " of 16 in " +
+                              span(static_cast<std::size_t>(best - scores.begin()), scores.size()) +
+                              " (at most 12)");
+        }
     }
     std::vector<Words> ws;
     for (const std::string& t : texts) ws.push_back(words(t));
@@ -509,7 +535,12 @@ std::optional<std::vector<std::size_t>> goodOrder(const std::vector<std::string>
     if (n < kWindow || static_cast<double>(countT) * 16 > kAverageMax * static_cast<double>(n) ||
         static_cast<double>(n - countT) * 16 > kAverageMax * static_cast<double>(n))
         return std::nullopt;
-    const std::vector<bool> right = callerRight(texts, answers);
+    const std::vector<Caller> rule = ruleCallers(texts, answers);
+    std::vector<int> rightA, rightB;
+    for (std::size_t k = 0; k < n; ++k) {
+        rightA.push_back(rule[0].right[k] ? 1 : 0);
+        rightB.push_back(rule[1].right[k] ? 1 : 0);
+    }
     std::mt19937 rnd(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (int attempt = 0; attempt < 40; ++attempt) {
@@ -534,40 +565,67 @@ std::optional<std::vector<std::size_t>> goodOrder(const std::vector<std::string>
                 std::swap(circle[i], circle[j]);
         }
         if (cost > 0 || !orderProblems(circle).empty()) continue;
-        // The questions of each answer on the circle, those the rule caller
-        // answers right spread evenly among the rest so that no window
-        // holds thirteen of them.
+        // The questions of each answer on the circle, those each rule
+        // caller answers right spread evenly among the rest so that no
+        // window holds thirteen of them for either caller.
         for (int placing = 0; placing < 20; ++placing) {
-            std::vector<std::size_t> pool[2][2];  // [T or F][caller wrong or right]
+            // [T or F][right for the first caller][right for the second]
+            std::vector<std::size_t> pool[2][2][2];
             for (std::size_t k = 0; k < n; ++k)
-                pool[answers[k] == 'T' ? 0 : 1][right[k] ? 1 : 0].push_back(k);
+                pool[answers[k] == 'T' ? 0 : 1][rightA[k]][rightB[k]].push_back(k);
             for (auto& side : pool)
-                for (auto& p : side) std::shuffle(p.begin(), p.end(), rnd);
+                for (auto& half : side)
+                    for (auto& p : half) std::shuffle(p.begin(), p.end(), rnd);
             std::vector<std::size_t> order;
-            std::size_t recentRight = 0;
+            std::size_t recentA = 0, recentB = 0;
             bool stuck = false;
-            for (std::size_t k = 0; k < n; ++k) {
-                if (k >= kWindow) recentRight -= right[order[k - kWindow]];
+            for (std::size_t k = 0; k < n && !stuck; ++k) {
+                if (k >= kWindow) {
+                    recentA -= rightA[order[k - kWindow]];
+                    recentB -= rightB[order[k - kWindow]];
+                }
                 auto& side = pool[circle[k] == 'T' ? 0 : 1];
-                const double rights = static_cast<double>(side[1].size());
-                const double all = rights + static_cast<double>(side[0].size());
-                bool takeRight = unit(rnd) * all < rights;
-                if (side[0].empty()) takeRight = true;
-                if (side[1].empty() || recentRight + 1 > kWindowBest) takeRight = false;
-                auto& from = side[takeRight ? 1 : 0];
+                // a kind of question, drawn by how many are left of it,
+                // among the kinds that keep both callers within bounds
+                double weights[4] = {0, 0, 0, 0};
+                double all = 0;
+                for (int kind = 0; kind < 4; ++kind) {
+                    const int a = kind / 2, b = kind % 2;
+                    if (recentA + static_cast<std::size_t>(a) > kWindowBest ||
+                        recentB + static_cast<std::size_t>(b) > kWindowBest)
+                        continue;
+                    weights[kind] = static_cast<double>(side[a][b].size());
+                    all += weights[kind];
+                }
+                if (all == 0) {
+                    stuck = true;
+                    break;
+                }
+                double draw = unit(rnd) * all;
+                int kind = 0;
+                while (kind < 3 && (weights[kind] == 0 || draw >= weights[kind])) {
+                    draw -= weights[kind];
+                    ++kind;
+                }
+                auto& from = side[kind / 2][kind % 2];
                 if (from.empty()) {
                     stuck = true;
                     break;
                 }
                 order.push_back(from.back());
                 from.pop_back();
-                recentRight += takeRight;
+                recentA += rightA[order.back()];
+                recentB += rightB[order.back()];
             }
             if (stuck) continue;
-            std::vector<bool> placed;
-            for (std::size_t q : order) placed.push_back(right[q]);
-            const std::vector<std::size_t> scores = callerWindows(placed);
-            if (*std::max_element(scores.begin(), scores.end()) <= kWindowBest) return order;
+            bool fair = true;
+            for (const auto* right : {&rightA, &rightB}) {
+                std::vector<bool> placed;
+                for (std::size_t q : order) placed.push_back((*right)[q] != 0);
+                const std::vector<std::size_t> scores = callerWindows(placed);
+                fair = fair && *std::max_element(scores.begin(), scores.end()) <= kWindowBest;
+            }
+            if (fair) return order;
         }
     }
     return std::nullopt;

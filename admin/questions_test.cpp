@@ -154,6 +154,17 @@ TEST(QuestionBank, TheRuleCallerIsCaughtInAWindow) {
         problems, "a caller answering by the wording alone scores 15 of 16 in questions 1 to 16"))
         << joined(problems);
 
+    // the plain rule: F to absolute words and templates, T to the rest
+    std::vector<std::string> plain = plainTexts(48);
+    const char* absolute[] = {"never", "always", "only", "every", "whole"};
+    for (std::size_t k = 0, w = 0; k < 16 && w < 5; ++k)
+        if (answers[k] == 'F')
+            plain[k] = std::string("Somebody ") + absolute[w++] + " did it q" + std::to_string(k);
+    EXPECT_TRUE(anyHas(bank::wordingProblems(plain, answers),
+                       "a caller answering F to absolute words and templates scores 13 of 16 in "
+                       "questions 1 to 16"))
+        << joined(bank::wordingProblems(plain, answers));
+
     // the order --write finds spreads them
     const auto order = bank::goodOrder(texts, answers);
     ASSERT_TRUE(order.has_value());

@@ -133,10 +133,10 @@ F term-squib: A squib kick is a long, high kickoff that sails into the end zone.
 T boise-2007,@: Boise State won the 2007 Fiesta Bowl on a Statue of Liberty play.
 T season-length: The NFL first scheduled sixteen regular season games per team in 1978.
 F season-length,@: The NFL first played a seventeen-game regular season in 2011.
-T packers-sb1,lombardi: The Green Bay Packers won the first two Super Bowls.
+T packers-sb1,lombardi,sb1: The Green Bay Packers won the first two Super Bowls.
 T sb58,@: The Chiefs beat the 49ers in overtime in Super Bowl LVIII.
-T sb1-venue: Super Bowl I was played at the Los Angeles Memorial Coliseum.
-T sb1-name: The first Super Bowl was called the AFL-NFL World Championship Game.
+T sb1-venue,sb1: Super Bowl I was played at the Los Angeles Memorial Coliseum.
+T sb1-name,sb1: The first Super Bowl was called the AFL-NFL World Championship Game.
 F steelers-70s: The Steelers won Super Bowls after the 1974, 1975, 1977 and 1979 seasons.
 T 49ers-88-89: The 49ers won the Super Bowl after both the 1988 and 1989 seasons.
 T cowboys-90s: The Dallas Cowboys won three Super Bowls in four seasons in the 1990s.
@@ -181,7 +181,7 @@ F philly-special,@: The Eagles lost Super Bowl LII to the New England Patriots.
 T sb3: The Jets were 18-point underdogs to the Colts in Super Bowl III.
 T rozelle: The Super Bowl MVP trophy is named after Pete Rozelle.
 F rozelle: Pete Rozelle was a head coach before he became NFL commissioner.
-T starr: Bart Starr was named MVP of the first two Super Bowls.
+T starr,sb1: Bart Starr was named MVP of the first two Super Bowls.
 F rice: Jerry Rice was named MVP of Super Bowl XXIV.
 T rice: Jerry Rice retired as the NFL's career leader in receiving yards.
 T rice: Jerry Rice played college football at Mississippi Valley State.

@@ -22,8 +22,10 @@ The rules:
 * The rule caller: every class of at least VOTE_MIN questions votes for its
   more common answer (a class split evenly does not vote); the caller
   answers each question as the most of its classes' votes say, and T when
-  the votes tie or there are none. Over every window of sixteen questions of
-  the rotation the caller averages at most 9.5 and never scores 13.
+  the votes tie or there are none. The plain rule caller answers F to every
+  question with an absolute word or a template and T to the rest. Over every
+  window of sixteen questions of the rotation each caller averages at most
+  9.5 and never scores 13.
 * Decoys: a name (NAMES: a team, a school, a city) that stands in more
   false questions than true ones stands in at most two more. (check_data.py
   also counts the decoys questions.py names for its false questions: each
@@ -159,8 +161,25 @@ def caller_guesses(texts, answers):
     return ["F" if v < 0 else "T" for v in votes]
 
 
-def caller_window_scores(texts, answers):
-    guesses = caller_guesses(texts, answers)
+def plain_rule_guesses(texts):
+    """The plain rule caller's answer to each question."""
+    out = []
+    for text in texts:
+        ws = words(text)
+        told = any(w in ws for w in ABSOLUTE_WORDS) or any(holds(ws, t) for t in TEMPLATES)
+        out.append("F" if told else "T")
+    return out
+
+
+def callers(texts, answers):
+    """Each rule caller with its guesses."""
+    return [("a caller answering by the wording alone", caller_guesses(texts, answers)),
+            ("a caller answering F to absolute words and templates", plain_rule_guesses(texts))]
+
+
+def caller_window_scores(texts, answers, guesses=None):
+    if guesses is None:
+        guesses = caller_guesses(texts, answers)
     n = len(answers)
     right = [1 if g == a else 0 for g, a in zip(guesses, answers)]
     return [sum(right[(s + k) % n] for k in range(WINDOW)) for s in range(n)]
@@ -169,17 +188,18 @@ def caller_window_scores(texts, answers):
 def caller_problems(texts, answers):
     if len(answers) < WINDOW:
         return []
-    scores = caller_window_scores(texts, answers)
     problems = []
-    average = sum(scores) / len(scores)
-    if average > CALLER_AVERAGE_MAX:
-        problems.append("a caller answering by the wording alone averages %.2f of %d (at most %.1f)"
-                        % (average, WINDOW, CALLER_AVERAGE_MAX))
-    best = max(scores)
-    if best > CALLER_WINDOW_MAX:
-        start = scores.index(best)
-        problems.append("a caller answering by the wording alone scores %d of %d from question %d"
-                        " (at most %d)" % (best, WINDOW, start + 1, CALLER_WINDOW_MAX))
+    for who, guesses in callers(texts, answers):
+        scores = caller_window_scores(texts, answers, guesses)
+        average = sum(scores) / len(scores)
+        if average > CALLER_AVERAGE_MAX:
+            problems.append("%s averages %.2f of %d (at most %.1f)"
+                            % (who, average, WINDOW, CALLER_AVERAGE_MAX))
+        best = max(scores)
+        if best > CALLER_WINDOW_MAX:
+            start = scores.index(best)
+            problems.append("%s scores %d of %d from question %d (at most %d)"
+                            % (who, best, WINDOW, start + 1, CALLER_WINDOW_MAX))
     return problems
 
 

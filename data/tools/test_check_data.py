@@ -204,6 +204,12 @@ class Checker(unittest.TestCase):
         self.assertEqual([tells.caller_guesses(texts, answers)[k] for k in falses], ["F"] * 7)
         self.assertIn("a caller answering by the wording alone scores 15 of 16 from question 1"
                       " (at most 12)", tells.caller_problems(texts, answers))
+        # the plain rule: F to absolute words and templates, T to the rest
+        plain = ["Plain question q%d here" % k for k in range(48)]
+        for word, k in zip(("never", "always", "only", "every", "whole"), falses):
+            plain[k] = "Somebody %s did it q%d" % (word, k)
+        self.assertIn("a caller answering F to absolute words and templates scores 13 of 16 from"
+                      " question 1 (at most 12)", tells.caller_problems(plain, answers))
 
     def test_what_questions_py_says_of_the_bank(self):
         Q = check_data.questions.__globals__["Question"]
