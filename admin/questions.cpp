@@ -481,7 +481,13 @@ namespace {
 // every excess (runs past three, windows past their mix, guessing rules past
 // their best or average). Zero exactly when orderProblems finds nothing.
 // Computed in one pass over the circle with running sums.
-long circleCost(const std::vector<char>& a) {
+// The search aims lower than the limit for the sequence rules (alternating,
+// repeating or flipping the last verdict): at about 8.5 each they give a
+// caller nothing. Always T and always F are held to the limit, which the
+// bank's share of true answers decides. (make_data.py's PATTERN_AIM.)
+constexpr double kPatternAim = 8.75;
+
+long circleCost(const std::vector<char>& a, double aim) {
     const std::size_t n = a.size();
     const std::size_t m = n + kWindow;  // the circle unrolled past its end
     std::vector<int> isT(m + 1, 0), fromT(m + 1, 0), same(m + 1, 0);
@@ -507,8 +513,9 @@ long circleCost(const std::vector<char>& a) {
             totals[r] += scores[r];
         }
     }
-    for (long t : totals) {
-        const double excess = static_cast<double>(t) - kAverageMax * static_cast<double>(n);
+    for (int r = 0; r < 6; ++r) {
+        const double excess =
+            static_cast<double>(totals[r]) - (r < 2 ? kAverageMax : aim) * static_cast<double>(n);
         if (excess > 0) cost += static_cast<long>(excess) + 1;
     }
     // runs, round the circle from the start of one
@@ -549,7 +556,8 @@ std::optional<std::vector<std::size_t>> goodOrder(const std::vector<std::string>
         // until no order rule beats it.
         std::vector<char> circle(answers.begin(), answers.end());
         std::shuffle(circle.begin(), circle.end(), rnd);
-        long cost = circleCost(circle);
+        const double aim = attempt < 20 ? kPatternAim : kAverageMax;
+        long cost = circleCost(circle, aim);
         std::uniform_int_distribution<std::size_t> place(0, n - 1);
         for (int step = 0; step < 60000 && cost > 0; ++step) {
             const std::size_t i = place(rnd);
@@ -558,7 +566,7 @@ std::optional<std::vector<std::size_t>> goodOrder(const std::vector<std::string>
             if (unit(rnd) < 0.5) j = (i + 1 + place(rnd) % kWindow) % n;
             if (circle[i] == circle[j]) continue;
             std::swap(circle[i], circle[j]);
-            const long next = circleCost(circle);
+            const long next = circleCost(circle, aim);
             if (next <= cost)
                 cost = next;
             else

@@ -86,7 +86,14 @@ def other(answer):
     return "F" if answer == "T" else "T"
 
 
-def circle_cost(a):
+# The search aims lower than the limit for the sequence patterns
+# (alternating, repeating or flipping the last verdict): at about 8.5 each
+# they give a caller nothing; always T and always F are held to the limit,
+# which the bank's share of true answers decides.
+PATTERN_AIM = 8.75
+
+
+def circle_cost(a, aim=PATTERN_AIM):
     """How far a circle of answers is from passing check_data's order rules:
     the sum of every excess (runs past three, windows past their mix,
     guessing patterns past their best or average), 0 exactly when
@@ -115,8 +122,8 @@ def circle_cost(a):
         for r in range(6):
             cost += max(0, scores[r] - best)
             totals[r] += scores[r]
-    for t in totals:
-        excess = t - check_data.STRATEGY_AVERAGE_MAX * n
+    for r, t in enumerate(totals):
+        excess = t - (check_data.STRATEGY_AVERAGE_MAX if r < 2 else aim) * n
         if excess > 0:
             cost += int(excess) + 1
     first = next((k for k in range(n) if a[k] != a[k - 1]), None)
@@ -130,7 +137,7 @@ def circle_cost(a):
     return cost
 
 
-def answer_circle(count_t, count_f, rnd, steps=40000):
+def answer_circle(count_t, count_f, rnd, aim=PATTERN_AIM, steps=40000):
     """A circle of count_t T and count_f F answers that check_data accepts,
     or None when this attempt did not get there: the answers shuffled, then
     mended swap by swap (two places of different answers trade; half the
@@ -139,7 +146,7 @@ def answer_circle(count_t, count_f, rnd, steps=40000):
     n = count_t + count_f
     a = ["T"] * count_t + ["F"] * count_f
     rnd.shuffle(a)
-    cost = circle_cost(a)
+    cost = circle_cost(a, aim)
     for _ in range(steps):
         if cost == 0:
             break
@@ -148,7 +155,7 @@ def answer_circle(count_t, count_f, rnd, steps=40000):
         if a[i] == a[j]:
             continue
         a[i], a[j] = a[j], a[i]
-        following = circle_cost(a)
+        following = circle_cost(a, aim)
         if following <= cost:
             cost = following
         else:
@@ -197,8 +204,9 @@ def ordered_bank():
     bank = questions()
     count_t = sum(1 for q in bank if q.answer == "T")
     rnd = random.Random(SEED)
-    for _ in range(10000):
-        answers = answer_circle(count_t, len(bank) - count_t, rnd)
+    for attempt in range(10000):
+        aim = PATTERN_AIM if attempt < 20 else check_data.STRATEGY_AVERAGE_MAX
+        answers = answer_circle(count_t, len(bank) - count_t, rnd, aim)
         if answers is None:
             continue
         placed = place_questions(answers, bank, rnd)
