@@ -3,6 +3,7 @@ boards in three door folders, each with its own binkd on 127.0.0.1 and its
 own port, exchanging real mailer sessions. The tests start and stop the
 mailers themselves."""
 
+import calendar
 import hmac
 import hashlib
 import os
@@ -26,6 +27,11 @@ def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
+
+
+def seconds(when):
+    """A packet's clock number for a time yyyy-mm-dd hh:mm:ss."""
+    return calendar.timegm(time.strptime(when, "%Y-%m-%d %H:%M:%S"))
 
 
 def sign(body, key):
@@ -238,7 +244,10 @@ class LeagueTest(DoorTest):
             self.quit_game(self.a, name, when=f"2026-12-{day} 10:00:00")
             self.a.poll(HUB)  # the hub's mailer is down: the call fails
         waiting = self.a.packets(self.a.outbound)
-        self.assertEqual(waiting, ["gvl_1-1-2-0_1-1-1-0_000000000003.glp"])
+        # numbered from the clock: the third game's packet alone waits
+        self.assertEqual(len(waiting), 1, waiting)
+        sequence = int(waiting[0].split("_")[3].split(".")[0])
+        self.assertEqual(sequence // 10, seconds("2026-12-12 10:00:00") // 10)
         with open(os.path.join(self.a.outbound, "00010001.flo")) as f:
             self.assertEqual(f.read().count(".glp"), 1)
 
@@ -247,12 +256,12 @@ class LeagueTest(DoorTest):
         arrived = self.hub.packets(self.hub.inbound)
         self.assertEqual(arrived, waiting)
         packet = open(os.path.join(self.hub.inbound, arrived[0]), "rb").read()
-        self.assertIn(b"sequence 3\r\n", packet)
+        self.assertIn(b"sequence %d\r\n" % sequence, packet)
         self.assertIn(b'player "Alice Able",500,"12-12-2026"', packet)
         self.assertIn(b'player "Arnie Apple",120,"12-11-2026"', packet)
         self.assertEqual(self.hub.league().returncode, 0)
         standings = self.hub.folder.read("LEAGUE.STD")
-        self.assertIn(b"board 1:1/2,1,3,", standings)
+        self.assertIn(b"board 1:1/2,1,%d," % sequence, standings)
 
         # Now the bad ones, straight into the hub's inbound.
         inbound = self.hub.inbound
@@ -261,7 +270,7 @@ class LeagueTest(DoorTest):
                 f"from {{}}\r\nto {HUB}\r\nseason 1\r\nsequence 9\r\ntime 2026-12-12 11:00:00\r\n").encode()
         bad = {
             # replayed: the packet already merged, once more
-            "gvl_1-1-2-0_1-1-1-0_000000000003.glp": packet,
+            waiting[0]: packet,
             # forged: higher money and sequence, signed with a key that is not the board's
             "gvl_1-1-2-0_1-1-1-0_000000000009.glp": sign(
                 head.replace(b"{}", MEMBER_A.encode()) + b'player "Alice Able",999999,"12-12-2026"\r\nend\r\n',
