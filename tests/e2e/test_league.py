@@ -153,7 +153,7 @@ class Board:
 
     def boards_shown(self):
         text = self.folder.read("League.BLT").decode("cp437")
-        return [l.strip().split(" (")[0] for l in text.split("\r\n")[15:] if l.strip()]
+        return [l.strip().split(" (")[0] for l in text.split("\r\n")[14:] if l.strip()]
 
     def packets(self, folder):
         return sorted(n for n in os.listdir(folder) if n.lower().endswith(".glp"))
@@ -440,7 +440,7 @@ class LeagueTest(DoorTest):
         # Alpha loses LEAGUE.DAT (a reinstall): its next results are taken.
         os.remove(self.a.folder.find("LEAGUE.DAT"))
         later = "2026-12-12 11:00:00"
-        self.a.folder.set_ledger([("Alice Able", 500, "12-10-2026"), ("Arnie Apple", 25000, "12-12-2026")])
+        self.a.folder.set_ledger([("Alice Able", 500, "12-10-2026"), ("Arnie Apple", 25000, "12-10-2026")])
         self.quit_game(self.a, "Alice Able", when=later)
         self.exchange(self.a, when=later)
         self.assertNotIn("not newer", self.hub.log())
@@ -450,7 +450,7 @@ class LeagueTest(DoorTest):
         # table at the end of the game, and the members take the new table.
         for name in ("LEAGUE.DAT", "LEAGUE.TBL"):
             os.remove(self.hub.folder.find(name))
-        self.hub.folder.set_ledger([("Hank Hill", 30000, "12-12-2026")])
+        self.hub.folder.set_ledger([("Hank Hill", 30000, "12-10-2026")])
         even_later = "2026-12-12 12:00:00"
         self.quit_game(self.hub, "Hank Hill", when=even_later)
         self.assertEqual(self.hub.bulletin_rows()[0], ("Hank Hill", "Hub Board", "30000"))
