@@ -74,9 +74,9 @@ std::string linkPrefix(const Address& from, const Address& to) {
 
 // A failure handing a packet to the mailer: logged, the packet waits.
 void handOverFailed(const Address& to, int code, const std::string& path) {
-    doorLog("league: the packet for " + addressText(to) + " cannot be handed to the mailer: " +
-            failureText(code, path) + "; it waits in " + kStagingFolder +
-            "/ (see gorvant --league-check)");
+    doorLog("league: the packet for " + addressText(to) +
+            " cannot be handed to the mailer: " + failureText(code, path) + "; it waits in " +
+            kStagingFolder + "/ (see gorvant --league-check)");
 }
 
 bool makeFolder(const std::string& path) {
@@ -142,8 +142,12 @@ i64 bigNumber(const std::string& text) {
 
 }  // namespace
 
-QuietFailures::QuietFailures() : outer_(quietFailures) { quietFailures = true; }
-QuietFailures::~QuietFailures() { quietFailures = outer_; }
+QuietFailures::QuietFailures() : outer_(quietFailures) {
+    quietFailures = true;
+}
+QuietFailures::~QuietFailures() {
+    quietFailures = outer_;
+}
 
 bool failed(int code, const std::string& path) {
     if (code == 0) return false;
@@ -194,8 +198,8 @@ State loadState() {
 
 bool saveState(const State& state) {
     return replaceDoorFile(kStateName,
-                     dataRecord({std::to_string(state.season), std::to_string(state.sequence),
-                                 quotedValue(state.time)}));
+                           dataRecord({std::to_string(state.season), std::to_string(state.sequence),
+                                       quotedValue(state.time)}));
 }
 
 std::vector<Player> ledgerPlayers() {

@@ -43,9 +43,9 @@ void checkWritable(const std::string& path, const std::string& role, const std::
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return;
     const std::string user = userName(::geteuid());
     problems.push_back("the " + role + " " + path + " (" + ownership(path) +
-                       ") cannot be written by " + user + ", who runs this check; the user the "
-                       "door runs as must write it (" + why + "): give " + user +
-                       " write access, for example by adding " + user +
+                       ") cannot be written by " + user +
+                       ", who runs this check; the user the door runs as must write it (" + why +
+                       "): give " + user + " write access, for example by adding " + user +
                        " to the folder's group and making it group-writable (chmod 2775)");
 }
 
@@ -74,8 +74,7 @@ int runLeagueCheck() {
                               "it puts each packet and the flow file there", problems);
             else
                 checkWritable(path, "inbound folder",
-                              "gorvant --league removes each packet it takes from there",
-                              problems);
+                              "gorvant --league removes each packet it takes from there", problems);
         }
         checkWritable(".", "door folder",
                       "LEAGUE.DAT, league.out/ and bad/ are there; run gorvant --league as the "

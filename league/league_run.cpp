@@ -2,10 +2,11 @@
 // after a session. Takes the league packets from the mailer's inbound, each
 // checked before use; a refused one goes to bad/ with a line in the door's
 // log (bad/ keeps the newest of them); a packet that cannot be read or
-// moved is logged and left where it is. The hub merges each member's newest results and sends the league
-// table back to every member; a member keeps the newest table. Everything
-// happens under the door folder's lock, so two runs (or a run and a game's
-// end) never interleave, and each file is replaced atomically.
+// moved is logged and left where it is. The hub merges each member's newest
+// results and sends the league table back to every member; a member keeps
+// the newest table. Everything happens under the door folder's lock, so two
+// runs (or a run and a game's end) never interleave, and each file is
+// replaced atomically.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,8 +59,9 @@ void refuse(const std::string& folder, const std::string& name, const std::strin
     std::fprintf(stderr, "gorvant --league: refused %s: %s\n", name.c_str(), why.c_str());
     if (::mkdir(kBadFolder, 0777) != 0 && errno != EEXIST) {
         const int code = files::codeFromErrno(errno, kBadFolder);
-        doorLog("league: refused " + name + " from the inbound (" + why + "); bad/ cannot be made (" +
-                errorMessage(code) + ", error " + std::to_string(code) + "), so it stays there");
+        doorLog("league: refused " + name + " from the inbound (" + why +
+                "); bad/ cannot be made (" + errorMessage(code) + ", error " +
+                std::to_string(code) + "), so it stays there");
         return;
     }
     const std::string from = folder + "/" + name;
@@ -78,8 +80,9 @@ void refuse(const std::string& folder, const std::string& name, const std::strin
     }
     if (ec) {
         const int code = files::codeFromErrno(ec.value(), from);
-        doorLog("league: refused " + name + " from the inbound (" + why + "); it cannot be moved to bad/ (" +
-                errorMessage(code) + ", error " + std::to_string(code) + "), so it stays there");
+        doorLog("league: refused " + name + " from the inbound (" + why +
+                "); it cannot be moved to bad/ (" + errorMessage(code) + ", error " +
+                std::to_string(code) + "), so it stays there");
         return;
     }
     doorLog("league: refused " + name + " from the inbound (" + why + "); moved to bad/");

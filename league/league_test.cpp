@@ -418,8 +418,9 @@ TEST_F(LeagueOutboundTest, AFailedHandOverIsLoggedAndThePacketWaits) {
     EXPECT_TRUE(std::filesystem::exists("league.out/gvl_1-1-2-0_1-1-1-0_000000000001.glp"));
     EXPECT_FALSE(std::filesystem::exists("out/gvl_1-1-2-0_1-1-1-0_000000000001.glp"));
     EXPECT_FALSE(std::filesystem::exists("out/00010001.bsy"));
-    EXPECT_NE(readFile("gorvant.log").find("league: the packet for 1:1/1 cannot be handed to the "
-                                           "mailer"),
+    EXPECT_NE(readFile("gorvant.log")
+                  .find("league: the packet for 1:1/1 cannot be handed to the "
+                        "mailer"),
               std::string::npos);
 
     std::filesystem::remove("out/00010001.flo");
