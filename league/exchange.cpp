@@ -289,8 +289,8 @@ void flushStaged(const Config& config, const Address& to) {
     for (const std::string& n : folderNames(kStagingFolder))
         if (startsWithIgnoringCase(n, prefix) && isPacketFileName(n)) staged.push_back(n);
     if (staged.empty()) return;
-    // The newest: sequence numbers are zero-padded in the names, and a
-    // number of the clock has more digits than a count ever reached.
+    // The newest: sequence numbers are zero-padded to one width in the
+    // names; a number wider than that makes a longer name and sorts last.
     std::sort(staged.begin(), staged.end(), [](const std::string& a, const std::string& b) {
         return a.size() != b.size() ? a.size() < b.size() : a < b;
     });
