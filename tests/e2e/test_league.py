@@ -361,6 +361,16 @@ class LeagueTest(DoorTest):
         for key in KEYS.values():
             self.assertNotIn(key, log)
 
+        # bad/ keeps the newest 100 refused packets
+        junk = [f"gvl_1-1-9-0_1-1-1-0_{k:012}.glp" for k in range(1, 111)]
+        for name in junk:
+            with open(os.path.join(inbound, name), "wb") as f:
+                f.write(b"not a packet\r\n")
+        self.assertEqual(self.hub.league().returncode, 0)
+        kept = os.listdir(os.path.join(self.hub.folder.path, "bad"))
+        self.assertEqual(len(kept), 100)
+        self.assertEqual(sorted(n for n in kept if n in junk), junk[-100:])
+
     def test_mailer_folders_the_door_cannot_write(self):
         """The mailer's folders belong to its own user (Debian: ftn:ftn 0755):
         every game still ends cleanly, the packet waits in league.out/, and
