@@ -224,6 +224,8 @@ int gorvantMain(int argc, char** argv) {
     if (command == "--check") return checkCommand(rest);
     if (command == "--bulletins") return bulletinsCommand(rest);
     if (command == "--questions") return questionsCommand(rest);
+    if (command == "--league" && argc == 3 && std::string(argv[2]) == "resend")
+        return runLeagueExchange(true);
     if (argc == 2) {
         std::string only = argv[1];
         if (only == "--help") {

@@ -741,9 +741,11 @@ TEST_F(LeagueGame, AFinishedGameQueuesTheLedger) {
     writeFile("money.dat", record("ANN", 50, "12-01-2026") + kSentinel);
     EXPECT_EQ(play(), 0);
     const std::string packet = queued();
-    EXPECT_NE(packet.find("season 1\r\nsequence 1\r\n"), std::string::npos) << packet;
-    EXPECT_NE(packet.find("player \"ANN\",50,\"12-01-2026\"\r\nplayer \"JOHN DOE\"," +
-                          std::to_string(game.money) + ",\"" + kToday + "\"\r\nend\r\n"),
+    // Numbered from the clock; the best first.
+    EXPECT_NE(packet.find("season 1\r\nsequence 1797069600\r\n"), std::string::npos) << packet;
+    ASSERT_GT(game.money, 50);
+    EXPECT_NE(packet.find("player \"JOHN DOE\"," + std::to_string(game.money) + ",\"" + kToday +
+                          "\"\r\nplayer \"ANN\",50,\"12-01-2026\"\r\nend\r\n"),
               std::string::npos)
         << packet;
     EXPECT_EQ(promptsUnderLock, 0);
@@ -756,7 +758,7 @@ TEST_F(LeagueGame, ABowlWinSendsTheNewSeason) {
     plan = "RRRRRWW" "RWRWRWRWR";
     EXPECT_EQ(play(), 0);
     const std::string packet = queued();
-    EXPECT_NE(packet.find("season 2\r\nsequence 1\r\n"), std::string::npos) << packet;
+    EXPECT_NE(packet.find("season 2\r\nsequence 1797069600\r\n"), std::string::npos) << packet;
     EXPECT_NE(packet.find("player \"HOUSE\",1,\"01-01-2026\"\r\nend\r\n"), std::string::npos) << packet;
 }
 

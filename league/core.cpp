@@ -177,7 +177,7 @@ std::string addressTag(const Address& a) {
 
 Config parseConfig(const std::string& text, std::vector<std::string>& problems) {
     Config config;
-    bool seen[8] = {};  // league address name role hub outbound inbound key
+    bool seen[9] = {};  // league address name role hub outbound inbound key table-days
     std::string roleText;
     std::size_t lineNumber = 0;
     std::size_t start = 0;
@@ -197,10 +197,10 @@ Config parseConfig(const std::string& text, std::vector<std::string>& problems) 
         std::size_t blank = line.find_first_of(" \t");
         std::string keyword = lowerText(line.substr(0, blank));
         std::string value = blank == std::string::npos ? "" : trimBlanks(line.substr(blank), " \t");
-        static const char* kSingles[] = {"league", "address",  "name",    "role",
-                                         "hub",    "outbound", "inbound", "key"};
+        static const char* kSingles[] = {"league",   "address", "name", "role",      "hub",
+                                         "outbound", "inbound", "key",  "table-days"};
         int single = -1;
-        for (int k = 0; k < 8; ++k)
+        for (int k = 0; k < 9; ++k)
             if (keyword == kSingles[k]) single = k;
         if (single < 0 && keyword != "member") {
             problems.push_back(where + "\"" + safeName(keyword) +
@@ -280,6 +280,15 @@ Config parseConfig(const std::string& text, std::vector<std::string>& problems) 
                     if (value.size() < 16)
                         problems.push_back(where + "the key is shorter than 16 characters");
                     break;
+                case 8: {
+                    auto days = unsignedNumber(value, 4);
+                    if (!days || *days < 1 || *days > 3650)
+                        problems.push_back(where +
+                                           "table-days must be a number of days from 1 to 3650");
+                    else
+                        config.tableDays = static_cast<int>(*days);
+                    break;
+                }
             }
         }
         if (end == text.size()) break;
@@ -494,6 +503,41 @@ bool verifyPacket(const std::string& bytes, const std::string& key) {
     return CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
 }
 
+// ---- Sequence numbers ------------------------------------------------------------------------
+
+i64 secondsOf(const std::string& time) {
+    if (!isTime(time)) return 0;
+    auto field = [&](std::size_t at, std::size_t length) {
+        return *unsignedNumber(time.substr(at, length));
+    };
+    i64 y = field(0, 4), m = field(5, 2), d = field(8, 2);
+    // Days from the civil date (proleptic Gregorian calendar).
+    y -= m <= 2;
+    const i64 era = y / 400;
+    const i64 yearOfEra = y - era * 400;
+    const i64 dayOfYear = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const i64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const i64 days = era * 146097 + dayOfEra - 719468;
+    return days * 86400 + field(11, 2) * 3600 + field(14, 2) * 60 + field(17, 2);
+}
+
+i64 nextSequence(i64 last, const std::string& time) {
+    return std::max(last + 1, secondsOf(time));
+}
+
+std::vector<Player> bestPlayers(const std::vector<Player>& ledger) {
+    std::vector<Player> best = ledger;
+    std::stable_sort(best.begin(), best.end(),
+                     [](const Player& a, const Player& b) { return a.money > b.money; });
+    if (best.size() > kTopEntries) best.resize(kTopEntries);
+    return best;
+}
+
+bool tableTooOld(const std::string& time, const std::string& now, int days) {
+    if (!isTime(time) || !isTime(now)) return true;
+    return secondsOf(now) - secondsOf(time) >= static_cast<i64>(days) * 86400;
+}
+
 // ---- Standings and merge -------------------------------------------------------------------
 
 std::string writeStandings(const Standings& standings) {
@@ -503,6 +547,8 @@ std::string writeStandings(const Standings& standings) {
                 std::to_string(b.sequence) + "," + quoted(b.time) + "\r\n";
         for (const Player& p : b.players) text += playerRecord(p) + "\r\n";
     }
+    for (const LeftBoard& b : standings.left)
+        text += "left " + addressText(b.address) + "," + std::to_string(b.sequence) + "\r\n";
     return text;
 }
 
@@ -528,6 +574,13 @@ bool readStandings(const std::string& bytes, Standings& out) {
             Player p;
             if (!readPlayer(rest, p)) return false;
             out.boards.back().players.push_back(std::move(p));
+        } else if (word == "left") {
+            auto v = splitRecord(rest);
+            if (!v || v->size() != 2) return false;
+            auto address = parseAddress((*v)[0].text);
+            auto sequence = unsignedNumber((*v)[1].text);
+            if ((*v)[0].quoted || !address || (*v)[1].quoted || !sequence) return false;
+            out.left.push_back({*address, *sequence});
         } else {
             return false;
         }
@@ -537,7 +590,13 @@ bool readStandings(const std::string& bytes, Standings& out) {
 
 Merge mergeResults(Standings& standings, const Packet& results) {
     BoardStanding fresh{results.from, results.season, results.sequence, results.time,
-                        results.players};
+                        bestPlayers(results.players)};
+    for (auto it = standings.left.begin(); it != standings.left.end(); ++it) {
+        if (!(it->address == results.from)) continue;
+        if (results.sequence <= it->sequence) return Merge::stale;
+        standings.left.erase(it);
+        break;
+    }
     for (BoardStanding& b : standings.boards) {
         if (!(b.address == results.from)) continue;
         if (results.sequence <= b.sequence) return Merge::stale;
@@ -546,6 +605,22 @@ Merge mergeResults(Standings& standings, const Packet& results) {
     }
     standings.boards.push_back(std::move(fresh));
     return Merge::merged;
+}
+
+bool dropRemovedBoards(Standings& standings, const Config& hub) {
+    bool dropped = false;
+    for (auto it = standings.boards.begin(); it != standings.boards.end();) {
+        bool member = false;
+        for (const MemberBoard& m : hub.members) member = member || m.address == it->address;
+        if (member) {
+            ++it;
+            continue;
+        }
+        standings.left.push_back({it->address, it->sequence});
+        it = standings.boards.erase(it);
+        dropped = true;
+    }
+    return dropped;
 }
 
 Packet buildTable(const Config& hub, const Standings& standings, const BoardStanding& hubOwn,

@@ -7,6 +7,10 @@
 // program holds the link's busy flag (<flow base>.bsy), so the mailer never
 // sends from a flow file that is being rewritten, and a packet that finds the
 // link busy waits in league.out/ for the next game or the next --league run.
+// A hand-over that fails (an outbound this user cannot write) is logged and
+// the packet waits in league.out/ the same way. At the end of a game every
+// failure of the league is logged, never reported: the caller's session goes
+// on as if the board were in no league.
 #include "league/exchange.h"
 
 #include <fcntl.h>
@@ -16,9 +20,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "bulletins/bulletins.h"
 #include "display/display.h"
 #include "door/door.h"
 #include "game/game.h"
@@ -29,8 +35,10 @@
 namespace league {
 namespace {
 
-void check(int code) {
-    if (code != 0) reportError(code, 0);
+bool quietFailures = false;
+
+std::string failureText(int code, const std::string& path) {
+    return errorMessage(code) + " (error " + std::to_string(code) + ") at " + path;
 }
 
 std::string joinPath(const std::string& folder, const std::string& name) {
@@ -64,21 +72,24 @@ std::string linkPrefix(const Address& from, const Address& to) {
     return "gvl_" + addressTag(from) + "_" + addressTag(to) + "_";
 }
 
-void removeOrReport(const std::string& path) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-        reportError(files::codeFromErrno(errno, path), 0);
+// A failure handing a packet to the mailer: logged, the packet waits.
+void handOverFailed(const Address& to, int code, const std::string& path) {
+    doorLog("league: the packet for " + addressText(to) +
+            " cannot be handed to the mailer: " + failureText(code, path) + "; it waits in " +
+            kStagingFolder + "/ (see gorvant --league-check)");
 }
 
-void makeFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
-        reportError(files::codeFromErrno(errno, path), 0);
+bool makeFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) return true;
+    failed(files::codeFromErrno(errno, path), path);
+    return false;
 }
 
 // The busy flag of one link, held while it lives.
 class BusyFlag {
   public:
     explicit BusyFlag(const std::string& path) : path_(path) {
-        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd_ < 0) {
             error_ = errno;
             return;
@@ -123,24 +134,61 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+i64 bigNumber(const std::string& text) {
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    return end && *end == '\0' && !text.empty() ? value : 0;
+}
+
 }  // namespace
+
+QuietFailures::QuietFailures() : outer_(quietFailures) {
+    quietFailures = true;
+}
+QuietFailures::~QuietFailures() {
+    quietFailures = outer_;
+}
+
+bool failed(int code, const std::string& path) {
+    if (code == 0) return false;
+    if (!quietFailures) reportError(code, 0);
+    doorLog("league: " + failureText(code, path));
+    return true;
+}
+
+bool readDoorFile(const std::string& name, std::string& bytes) {
+    const std::string path = files::resolve(name);
+    return !failed(files::readAll(path, bytes), path);
+}
+
+bool replaceDoorFile(const std::string& name, const std::string& bytes) {
+    const std::string path = files::resolve(name);
+    return !failed(files::replaceAtomically(path, bytes), path);
+}
 
 bool loadConfig(Config& config, std::vector<std::string>& problems, bool& present) {
     const std::string path = files::resolve(kConfigName);
-    present = files::exists(path);
+    present = files::exists(path) || ::access(path.c_str(), F_OK) == 0;
     if (!present) return false;
-    config = parseConfig(readFileOrReport(path), problems);
+    std::string text;
+    const int code = files::readAll(path, text);
+    if (code != 0) {
+        problems.push_back("LEAGUE.CFG cannot be read: " + failureText(code, path));
+        return false;
+    }
+    config = parseConfig(text, problems);
     return problems.empty();
 }
 
 State loadState() {
     State state;
     const std::string path = files::resolve(kStateName);
-    if (!files::exists(path)) return state;
-    std::vector<std::string> values = parseDataValues(readFileOrReport(path));
+    std::string bytes;
+    if (!files::exists(path) || !readDoorFile(kStateName, bytes)) return state;
+    std::vector<std::string> values = parseDataValues(bytes);
     if (values.size() >= 2) {
-        state.season = numberValue(values[0]);
-        state.sequence = numberValue(values[1]);
+        state.season = bigNumber(values[0]);
+        state.sequence = bigNumber(values[1]);
     }
     if (values.size() >= 3) state.time = values[2];
     if (state.season < 1) state.season = 1;
@@ -148,14 +196,16 @@ State loadState() {
     return state;
 }
 
-void saveState(const State& state) {
-    replaceFileOrReport(kStateName,
-                        dataRecord({std::to_string(state.season), std::to_string(state.sequence),
-                                    quotedValue(state.time)}));
+bool saveState(const State& state) {
+    return replaceDoorFile(kStateName,
+                           dataRecord({std::to_string(state.season), std::to_string(state.sequence),
+                                       quotedValue(state.time)}));
 }
 
 std::vector<Player> ledgerPlayers() {
-    std::vector<std::string> values = readDataFile("money.dat");
+    std::string bytes;
+    if (!readDoorFile("money.dat", bytes)) return {};
+    std::vector<std::string> values = parseDataValues(bytes);
     std::vector<Player> players;
     for (std::size_t k = 0; k + 2 < values.size(); k += 3) {
         if (values[k] == "dummy record" && k + 3 >= values.size()) break;
@@ -173,6 +223,33 @@ std::string nowText() {
            clockTimeText();
 }
 
+bool loadStandings(Standings& standings) {
+    standings = Standings{};
+    const std::string path = files::resolve(kStandingsName);
+    if (!files::exists(path)) return true;
+    std::string bytes;
+    if (!readDoorFile(kStandingsName, bytes)) return false;
+    if (!readStandings(bytes, standings)) return !failed(files::kPastEnd, path);
+    return true;
+}
+
+Packet storedTable(bool& present) {
+    Packet none;
+    const std::string path = files::resolve(kTableName);
+    present = files::exists(path);
+    std::string bytes;
+    if (!present || !readDoorFile(kTableName, bytes)) {
+        present = false;
+        return none;
+    }
+    ReadResult r = readPacket(bytes);
+    if (!r.ok) {
+        present = false;
+        return none;
+    }
+    return r.packet;
+}
+
 FlowPlace flowPlace(const Config& config, const Address& to) {
     std::string folder = files::posixPath(config.outbound);
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -183,14 +260,26 @@ FlowPlace flowPlace(const Config& config, const Address& to) {
 }
 
 void queuePacket(const Config& config, const Packet& packet, const std::string& key) {
-    makeFolder(kStagingFolder);
+    const std::string bytes = writePacket(packet, key);
+    if (bytes.size() > kMaxPacketBytes) {
+        doorLog("league: the " + std::string(packet.kind == Kind::results ? "results" : "table") +
+                " packet for " + addressText(packet.to) + " would be " +
+                std::to_string(bytes.size()) + " bytes, over the limit of " +
+                std::to_string(kMaxPacketBytes) + "; it is not sent");
+        return;
+    }
+    if (!makeFolder(kStagingFolder)) return;
     const std::string prefix = linkPrefix(packet.from, packet.to);
     const std::string name = packetFileName(packet);
     // Only the newest waits: an older staged packet for the same board goes.
-    for (const std::string& old : folderNames(kStagingFolder))
-        if (startsWithIgnoringCase(old, prefix) && old != name)
-            removeOrReport(joinPath(kStagingFolder, old));
-    check(files::replaceAtomically(joinPath(kStagingFolder, name), writePacket(packet, key)));
+    for (const std::string& old : folderNames(kStagingFolder)) {
+        if (!startsWithIgnoringCase(old, prefix) || old == name) continue;
+        const std::string path = joinPath(kStagingFolder, old);
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+            failed(files::codeFromErrno(errno, path), path);
+    }
+    const std::string path = joinPath(kStagingFolder, name);
+    if (failed(files::replaceAtomically(path, bytes), path)) return;
     flushStaged(config, packet.to);
 }
 
@@ -200,32 +289,51 @@ void flushStaged(const Config& config, const Address& to) {
     for (const std::string& n : folderNames(kStagingFolder))
         if (startsWithIgnoringCase(n, prefix) && isPacketFileName(n)) staged.push_back(n);
     if (staged.empty()) return;
-    const std::string name = staged.back();  // the sequence number is in the name, zero-padded
-    for (std::size_t k = 0; k + 1 < staged.size(); ++k)
-        removeOrReport(joinPath(kStagingFolder, staged[k]));
+    // The newest: sequence numbers are zero-padded to one width in the
+    // names; a number wider than that makes a longer name and sorts last.
+    std::sort(staged.begin(), staged.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    const std::string name = staged.back();
+    for (std::size_t k = 0; k + 1 < staged.size(); ++k) {
+        const std::string path = joinPath(kStagingFolder, staged[k]);
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+            failed(files::codeFromErrno(errno, path), path);
+    }
 
     FlowPlace place = flowPlace(config, to);
-    if (to.point != 0 && files::isDirectory(place.folder.substr(0, place.folder.rfind('/'))))
-        makeFolder(place.folder);
+    if (to.point != 0 && files::isDirectory(place.folder.substr(0, place.folder.rfind('/'))) &&
+        !files::isDirectory(place.folder) && ::mkdir(place.folder.c_str(), 0777) != 0 &&
+        errno != EEXIST) {
+        handOverFailed(to, files::codeFromErrno(errno, place.folder), place.folder);
+        return;
+    }
     if (!files::isDirectory(place.folder)) {
         doorLog("league: outbound folder " + place.folder + " is missing; the packet for " +
                 addressText(to) + " waits");
         return;
     }
-    BusyFlag busy(joinPath(place.folder, place.base + ".bsy"));
+    const std::string busyPath = joinPath(place.folder, place.base + ".bsy");
+    BusyFlag busy(busyPath);
     if (!busy.held()) {
-        if (busy.error() != EEXIST) reportError(files::codeFromErrno(busy.error()), 0);
-        doorLog("league: the mailer is busy with " + addressText(to) + "; the packet waits");
+        if (busy.error() == EEXIST)
+            doorLog("league: the mailer is busy with " + addressText(to) + "; the packet waits");
+        else
+            handOverFailed(to, files::codeFromErrno(busy.error(), busyPath), busyPath);
         return;
     }
     std::string bytes;
-    check(files::readAll(joinPath(kStagingFolder, name), bytes));
+    if (!readDoorFile(joinPath(kStagingFolder, name), bytes)) return;
 
     // The flow file keeps every other line; our older packet for this board,
     // not sent yet, is deleted with its line so it is never sent.
     const std::string flowPath = joinPath(place.folder, place.base + ".flo");
     std::string flow, kept;
-    if (files::exists(flowPath)) check(files::readAll(flowPath, flow));
+    std::vector<std::string> superseded;
+    if (files::exists(flowPath) || ::access(flowPath.c_str(), F_OK) == 0) {
+        const int code = files::readAll(flowPath, flow);
+        if (code != 0) return handOverFailed(to, code, flowPath);
+    }
     std::size_t start = 0;
     while (start < flow.size()) {
         std::size_t end = flow.find('\n', start);
@@ -235,16 +343,76 @@ void flushStaged(const Config& config, const Address& to) {
         std::string path = flowLinePath(line);
         if (path.empty()) continue;
         if (startsWithIgnoringCase(baseName(path), prefix)) {
-            if (line[0] != '~') removeOrReport(path);
+            if (line[0] != '~') superseded.push_back(path);
             continue;
         }
         kept += line + "\n";
     }
     const std::string target = joinPath(absoluteFolder(place.folder), name);
-    check(files::replaceAtomically(target, bytes));
+    int code = files::replaceAtomically(target, bytes);
+    if (code != 0) return handOverFailed(to, code, target);
     kept += "^" + target + "\n";
-    check(files::replaceAtomically(flowPath, kept));
-    removeOrReport(joinPath(kStagingFolder, name));
+    code = files::replaceAtomically(flowPath, kept);
+    if (code != 0) {
+        ::unlink(target.c_str());
+        return handOverFailed(to, code, flowPath);
+    }
+    for (const std::string& path : superseded)
+        if (path != target && ::unlink(path.c_str()) != 0 && errno != ENOENT)
+            doorLog("league: an older packet in the outbound cannot be removed: " +
+                    failureText(files::codeFromErrno(errno, path), path));
+    const std::string done = joinPath(kStagingFolder, name);
+    if (::unlink(done.c_str()) != 0 && errno != ENOENT)
+        failed(files::codeFromErrno(errno, done), done);
+}
+
+void sendResults(const Config& config, State& state) {
+    state.sequence = nextSequence(state.sequence, nowText());
+    if (state.time.empty()) state.time = nowText();
+    saveState(state);  // a sequence number is never used twice
+    Packet packet;
+    packet.kind = Kind::results;
+    packet.league = config.league;
+    packet.from = config.address;
+    packet.to = config.hub;
+    packet.season = state.season;
+    packet.sequence = state.sequence;
+    packet.time = state.time;
+    packet.players = bestPlayers(ledgerPlayers());
+    queuePacket(config, packet, config.key);
+}
+
+void sendTable(const Config& config, const Standings& standings, bool force) {
+    State state = loadState();
+    const std::string now = nowText();
+    BoardStanding own{config.address, state.season, 0, state.time.empty() ? now : state.time,
+                      bestPlayers(ledgerPlayers())};
+    bool present = false;
+    Packet shown = storedTable(present);
+    const i64 sequence = nextSequence(std::max(state.sequence, shown.sequence), now);
+    Packet fresh = buildTable(config, standings, own, sequence, now);
+    // A table that did not change goes again once it is half as old as the
+    // age at which boards stop offering it, so that a quiet league's table
+    // stays on offer while the hub runs.
+    const bool aging = present && tableTooOld(shown.time, now, std::max(1, config.tableDays / 2));
+    if (present && !force && !aging && sameStandings(fresh, shown)) return;
+    state.sequence = sequence;
+    if (state.time.empty()) state.time = own.time;
+    saveState(state);
+    if (!publishTable(writePacket(fresh, ""), fresh)) return;
+    for (const MemberBoard& m : config.members) {
+        Packet copy = fresh;
+        copy.to = m.address;
+        queuePacket(config, copy, m.key);
+    }
+    doorLog("league: table " + std::to_string(fresh.sequence) + " sent to " +
+            std::to_string(config.members.size()) + " boards");
+}
+
+bool publishTable(const std::string& tableBytes, const Packet& table) {
+    Bulletins b = buildBulletins(table);
+    return replaceDoorFile(kTableName, tableBytes) && replaceDoorFile(kBulletinName, b.plain) &&
+           replaceDoorFile(ansiBulletinName(kBulletinName), b.ansi);
 }
 
 }  // namespace league
@@ -252,6 +420,7 @@ void flushStaged(const Config& config, const Address& to) {
 using namespace league;
 
 void leagueAfterGame(bool newSeason) {
+    QuietFailures quiet;
     Config config;
     std::vector<std::string> problems;
     bool present = false;
@@ -265,28 +434,36 @@ void leagueAfterGame(bool newSeason) {
     State state = loadState();
     if (newSeason) ++state.season;
     state.time = nowText();
-    if (config.role == Role::hub) {
-        saveState(state);  // the hub's own results go into the table at --league
+    if (config.role == Role::member) return sendResults(config, state);
+    // The hub's own game reaches the table at once.
+    if (!saveState(state)) return;
+    Standings standings;
+    if (!loadStandings(standings)) return;
+    if (dropRemovedBoards(standings, config) &&
+        !replaceDoorFile(kStandingsName, writeStandings(standings)))
         return;
-    }
-    ++state.sequence;
-    saveState(state);  // a sequence number is never used twice
-    Packet packet;
-    packet.kind = Kind::results;
-    packet.league = config.league;
-    packet.from = config.address;
-    packet.to = config.hub;
-    packet.season = state.season;
-    packet.sequence = state.sequence;
-    packet.time = state.time;
-    packet.players = ledgerPlayers();
-    queuePacket(config, packet, config.key);
+    sendTable(config, standings, false);
 }
 
 void offerLeagueTopTen(const std::string& ask) {
-    if (!files::exists(files::resolve(kConfigName))) return;
-    const std::string bulletin = files::resolve(kBulletinName);
-    if (!files::exists(bulletin)) return;
+    // Offered only while the board is in a league and holds a table that is
+    // not too old; a league file that cannot be read is logged, and the
+    // session goes on without the offer.
+    std::string text;
+    {
+        QuietFailures quiet;
+        Config config;
+        std::vector<std::string> problems;
+        bool present = false;
+        loadConfig(config, problems, present);
+        if (!present) return;
+        const std::string bulletin = files::resolve(kBulletinName);
+        if (!files::exists(bulletin)) return;
+        bool tablePresent = false;
+        Packet table = storedTable(tablePresent);
+        if (!tablePresent || tableTooOld(table.time, nowText(), config.tableDays)) return;
+        if (!readDoorFile(kBulletinName, text)) return;
+    }
     clearScreen(0);
     if (upperText(ask) == "Y") {
         colourPrint("                Would you like to see the League Top Ten? [Y/n] > ", 14, 0, 0,
@@ -295,7 +472,6 @@ void offerLeagueTopTen(const std::string& ask) {
         if (upperText(door.inputText) == "N") return;
     }
     clearScreen(0);
-    std::string text = readFileOrReport(bulletin);
     std::size_t start = 0;
     // Title, time, rule, ten entries, rule, then the boards (as many as fit
     // above the pause prompt).

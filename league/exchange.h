@@ -17,13 +17,40 @@ struct State {
     std::string time;  // the last change of this board's ledger
 };
 
+// How a failure of a file operation is met: by default it is reported (the
+// error report ends the program, as for every command). While a
+// QuietFailures lives (the end of a game, the offer of the table) it is only
+// logged, and the operation says it failed.
+class QuietFailures {
+  public:
+    QuietFailures();
+    ~QuietFailures();
+    QuietFailures(const QuietFailures&) = delete;
+    QuietFailures& operator=(const QuietFailures&) = delete;
+
+  private:
+    bool outer_;
+};
+// False for code 0; otherwise reports or logs the failure and returns true.
+bool failed(int code, const std::string& path);
+// A file of the door folder read or replaced; false when that failed.
+bool readDoorFile(const std::string& name, std::string& bytes);
+bool replaceDoorFile(const std::string& name, const std::string& bytes);
+
 // True with the configuration when LEAGUE.CFG exists and is in order; the
 // problems otherwise (none when the file is absent).
 bool loadConfig(Config& config, std::vector<std::string>& problems, bool& present);
 State loadState();
-void saveState(const State& state);
+bool saveState(const State& state);
 // This board's ledger as the league sees it (the sentinel left out).
 std::vector<Player> ledgerPlayers();
+// The hub's LEAGUE.STD (empty when there is none); false when it cannot be
+// read or is not a standings file.
+bool loadStandings(Standings& standings);
+// The table this board holds, LEAGUE.TBL (`present` false when there is none).
+Packet storedTable(bool& present);
+// LEAGUE.TBL and the league bulletins replaced by a new table.
+bool publishTable(const std::string& tableBytes, const Packet& table);
 // Now as yyyy-mm-dd hh:mm:ss.
 std::string nowText();
 
@@ -38,7 +65,14 @@ FlowPlace flowPlace(const Config& config, const Address& to);
 // Stages the packet as the only one waiting for its addressee, then hands it
 // to the mailer when the link is not busy.
 void queuePacket(const Config& config, const Packet& packet, const std::string& key);
-// Hands the newest staged packet for a board to the mailer, if any.
+// Hands the newest staged packet for a board to the mailer, if any. A link
+// that is busy, or an outbound this user cannot write, leaves it waiting.
 void flushStaged(const Config& config, const Address& to);
+
+// A member: its best standings go to the hub under a new sequence number.
+void sendResults(const Config& config, State& state);
+// The hub: the table of the standings and its own ledger is published and
+// queued for every member when it changed (or with `force`).
+void sendTable(const Config& config, const Standings& standings, bool force);
 
 }  // namespace league

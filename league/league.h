@@ -30,6 +30,8 @@ inline constexpr const char* kBadFolder = "bad";
 inline constexpr std::size_t kMaxPacketBytes = 256 * 1024;
 inline constexpr std::size_t kMaxNameBytes = 60;
 inline constexpr std::size_t kTopEntries = 10;
+inline constexpr int kDefaultTableDays = 14;  // a table older than this is not offered
+inline constexpr std::size_t kBadKept = 100;  // refused packets kept in bad/
 
 // ---- FTN addresses ---------------------------------------------------------------
 struct Address {
@@ -59,6 +61,7 @@ struct Config {
     std::string outbound, inbound;
     std::string key;                   // a member's own key
     std::vector<MemberBoard> members;  // a hub's member boards
+    int tableDays = kDefaultTableDays;  // table-days: the age at which a table is no longer offered
 };
 // Reads the text of LEAGUE.CFG. `problems` receives what is wrong in plain
 // words (empty: the file is in order). A key never appears in a problem.
@@ -126,6 +129,24 @@ bool verifyPacket(const std::string& bytes, const std::string& key);
 // The HMAC-SHA-256 of the bytes as 64 lower-case hex digits.
 std::string signatureOf(const std::string& bytes, const std::string& key);
 
+// ---- Sequence numbers --------------------------------------------------------------------
+// The seconds from 1970-01-01 00:00:00 to a time yyyy-mm-dd hh:mm:ss (0 when
+// the text is not such a time).
+i64 secondsOf(const std::string& time);
+// The sequence number of the next packet a board sends at `time`: the clock's
+// seconds, or one more than the last one sent when that is higher. A board
+// that lost LEAGUE.DAT (and so its last number) still numbers above every
+// packet it sent before, as long as its clock runs forward.
+i64 nextSequence(i64 last, const std::string& time);
+
+// The players a results packet carries: those of the board that the league
+// table can show, the kTopEntries best by money (ties in ledger order).
+std::vector<Player> bestPlayers(const std::vector<Player>& ledger);
+
+// A table of `time` is too old to offer at `now` when it is `days` days
+// old or more.
+bool tableTooOld(const std::string& time, const std::string& now, int days);
+
 // ---- The hub's standings and the merge -----------------------------------------------
 struct BoardStanding {
     Address address;
@@ -135,8 +156,17 @@ struct BoardStanding {
     std::vector<Player> players;
     bool operator==(const BoardStanding&) const = default;
 };
+// A board taken out of the league: its standing is gone; the sequence number
+// of its last results is kept, so that a replay of an old packet is refused
+// if the board is added again.
+struct LeftBoard {
+    Address address;
+    i64 sequence = 0;
+    bool operator==(const LeftBoard&) const = default;
+};
 struct Standings {
     std::vector<BoardStanding> boards;
+    std::vector<LeftBoard> left;
 };
 std::string writeStandings(const Standings& standings);
 // False when the text is not a standings file as written above.
@@ -144,8 +174,13 @@ bool readStandings(const std::string& bytes, Standings& out);
 
 enum class Merge { merged, stale };
 // Takes a member's results packet in: it replaces that board's standing when
-// its sequence number is higher than the one kept; otherwise nothing changes.
+// its sequence number is higher than the one kept (or the one of the board's
+// last results before it left); otherwise nothing changes. Only the board's
+// best players are kept.
 Merge mergeResults(Standings& standings, const Packet& results);
+// The standings of boards no longer in the configuration leave for good.
+// True when one left.
+bool dropRemovedBoards(Standings& standings, const Config& hub);
 
 // The league table: the boards in the league (the hub first, then the members
 // in the configuration's order; boards that left are not shown) and the ten
@@ -170,14 +205,19 @@ std::string exchangeTimeText(const std::string& time);
 
 // ---- Entry points and hooks of the door ----------------------------------------------------
 // After a finished game's ledger commit, with the folder lock held: a member
-// queues its newest results packet for the hub (only the newest waits); a new
-// season counts up. Without LEAGUE.CFG nothing happens.
+// queues its newest results packet for the hub (only the newest waits); the
+// hub publishes its table and queues it for every member when it changed; a
+// new season counts up. Without LEAGUE.CFG nothing happens. A failure here is
+// logged and never ends the caller's session: a packet that cannot be handed
+// to the mailer waits in league.out/.
 void leagueAfterGame(bool newSeason);
 // "Would you like to see the League Top Ten?": shown when the board is in a
 // league and has a league table.
 void offerLeagueTopTen(const std::string& ask);
 // gorvant --league: takes the packets from the inbound (hub: merges and sends
-// the table back; member: keeps the newest table). Returns the exit code.
-int runLeagueExchange();
+// the table back; member: keeps the newest table). With `resend`, the newest
+// standings go again (a member's results, the hub's table) even when nothing
+// changed. Returns the exit code.
+int runLeagueExchange(bool resend = false);
 // gorvant --league-check: says what is wrong with LEAGUE.CFG. Returns the exit code.
 int runLeagueCheck();

@@ -1,11 +1,14 @@
 // gorvant --league: run by the board's event scheduler or the mailer's hook
 // after a session. Takes the league packets from the mailer's inbound, each
 // checked before use; a refused one goes to bad/ with a line in the door's
-// log. The hub merges each member's newest results and sends the league
-// table back to every member; a member keeps the newest table. Everything
-// happens under the door folder's lock, so two runs (or a run and a game's
-// end) never interleave, and each file is replaced atomically.
+// log (bad/ keeps the newest of them); a packet that cannot be read or
+// moved is logged and left where it is. The hub merges each member's newest
+// results and sends the league table back to every member; a member keeps
+// the newest table. Everything happens under the door folder's lock, so two
+// runs (or a run and a game's end) never interleave, and each file is
+// replaced atomically.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,47 +27,69 @@ using namespace league;
 
 namespace {
 
-// Moves a refused packet to bad/ (under a free name) and logs why.
+// bad/ keeps the newest kBadKept refused packets; older ones go.
+void pruneBad() {
+    struct Entry {
+        std::filesystem::file_time_type time;
+        std::string name;
+    };
+    std::vector<Entry> entries;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(kBadFolder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code fec;
+        if (!it->is_regular_file(fec) || it->is_symlink(fec)) continue;
+        auto time = it->last_write_time(fec);
+        if (!fec) entries.push_back({time, it->path().filename().string()});
+    }
+    if (entries.size() <= kBadKept) return;
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.time != b.time ? a.time < b.time : a.name < b.name;
+    });
+    for (std::size_t k = 0; k + kBadKept < entries.size(); ++k) {
+        const std::string path = std::string(kBadFolder) + "/" + entries[k].name;
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+            doorLog("league: " + errorMessage(files::codeFromErrno(errno)) + " removing " + path);
+    }
+}
+
+// Moves a refused packet to bad/ (under a free name) and logs why. A packet
+// that cannot be moved stays in the inbound, logged; the run goes on.
 void refuse(const std::string& folder, const std::string& name, const std::string& why) {
-    if (::mkdir(kBadFolder, 0777) != 0 && errno != EEXIST)
-        reportError(files::codeFromErrno(errno, kBadFolder), 0);
+    std::fprintf(stderr, "gorvant --league: refused %s: %s\n", name.c_str(), why.c_str());
+    if (::mkdir(kBadFolder, 0777) != 0 && errno != EEXIST) {
+        const int code = files::codeFromErrno(errno, kBadFolder);
+        doorLog("league: refused " + name + " from the inbound (" + why +
+                "); bad/ cannot be made (" + errorMessage(code) + ", error " +
+                std::to_string(code) + "), so it stays there");
+        return;
+    }
     const std::string from = folder + "/" + name;
     std::string to = std::string(kBadFolder) + "/" + name;
-    for (int k = 1; files::exists(to) || files::isDirectory(to); ++k)
+    for (int k = 1; ::access(to.c_str(), F_OK) == 0; ++k)
         to = std::string(kBadFolder) + "/" + name + "." + std::to_string(k);
     std::error_code ec;
     std::filesystem::rename(from, to, ec);
     if (ec == std::errc::cross_device_link) {
         std::filesystem::copy_file(from, to, ec);
-        if (!ec) std::filesystem::remove(from, ec);
+        if (!ec && !std::filesystem::remove(from, ec)) {
+            std::error_code ignored;
+            std::filesystem::remove(to, ignored);  // the packet stays in the inbound
+            if (!ec) ec = std::make_error_code(std::errc::permission_denied);
+        }
     }
-    if (ec) reportError(files::codeFromErrno(ec.value(), from), 0);
+    if (ec) {
+        const int code = files::codeFromErrno(ec.value(), from);
+        doorLog("league: refused " + name + " from the inbound (" + why +
+                "); it cannot be moved to bad/ (" + errorMessage(code) + ", error " +
+                std::to_string(code) + "), so it stays there");
+        return;
+    }
     doorLog("league: refused " + name + " from the inbound (" + why + "); moved to bad/");
-    std::fprintf(stderr, "gorvant --league: refused %s: %s\n", name.c_str(), why.c_str());
+    pruneBad();
 }
 
-// The table this board showed last (none: an empty table of sequence 0).
-Packet storedTable(bool& present) {
-    Packet none;
-    const std::string path = files::resolve(kTableName);
-    present = files::exists(path);
-    if (!present) return none;
-    ReadResult r = readPacket(readFileOrReport(path));
-    if (!r.ok) {
-        present = false;
-        return none;
-    }
-    return r.packet;
-}
-
-void publish(const std::string& tableBytes, const Packet& table) {
-    Bulletins b = buildBulletins(table);
-    replaceFileOrReport(kTableName, tableBytes);
-    replaceFileOrReport(kBulletinName, b.plain);
-    replaceFileOrReport(ansiBulletinName(kBulletinName), b.ansi);
-}
-
-int exchange() {
+int exchange(bool resend) {
     Config config;
     std::vector<std::string> problems;
     bool present = false;
@@ -92,25 +117,30 @@ int exchange() {
     files::DirFlushBatch flushOnce;
 
     Standings standings;
-    if (config.role == Role::hub) {
-        const std::string path = files::resolve(kStandingsName);
-        if (files::exists(path) && !readStandings(readFileOrReport(path), standings))
-            reportError(files::kPastEnd, 0);
-    }
+    if (config.role == Role::hub) loadStandings(standings);  // reported when it fails
     bool tablePresent = false;
     Packet table = storedTable(tablePresent);
     std::string newTableBytes;
     Packet newTable;
     bool standingsChanged = false;
     std::vector<std::string> taken;
-    int refused = 0;
+    int refused = 0, skipped = 0;
 
     std::vector<std::string> names;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(inbound, ec), end; !ec && it != end;
-         it.increment(ec))
-        if (isPacketFileName(it->path().filename().string()) && it->is_regular_file())
+    std::filesystem::directory_iterator it(inbound, ec);
+    for (std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::error_code fec;
+        if (isPacketFileName(it->path().filename().string()) && it->is_regular_file(fec))
             names.push_back(it->path().filename().string());
+    }
+    if (ec) {
+        const int code = files::codeFromErrno(ec.value(), inbound);
+        doorLog("league: the inbound folder " + inbound + " cannot be read (" + errorMessage(code) +
+                ", error " + std::to_string(code) + "); see gorvant --league-check");
+        std::fprintf(stderr, "gorvant --league: the inbound folder %s cannot be read: %s\n",
+                     inbound.c_str(), errorMessage(code).c_str());
+    }
     std::sort(names.begin(), names.end());
 
     for (const std::string& name : names) {
@@ -126,8 +156,16 @@ int exchange() {
             continue;
         }
         std::string bytes;
-        int err = files::readAll(path, bytes);
-        if (err != 0) reportError(err, 0);
+        if (int code = files::readAll(path, bytes); code != 0) {
+            // Another user's file this one may not read: it waits for a run
+            // that may (see gorvant --league-check).
+            doorLog("league: " + name + " in the inbound cannot be read (" + errorMessage(code) +
+                    ", error " + std::to_string(code) + "); skipped, it stays there");
+            std::fprintf(stderr, "gorvant --league: skipped %s: %s\n", name.c_str(),
+                         errorMessage(code).c_str());
+            ++skipped;
+            continue;
+        }
         ReadResult r = readPacket(bytes);
         if (!r.ok) {
             no(r.why);
@@ -170,44 +208,47 @@ int exchange() {
     }
 
     if (config.role == Role::hub) {
-        if (standingsChanged) replaceFileOrReport(kStandingsName, writeStandings(standings));
-        State state = loadState();
-        BoardStanding own{config.address, state.season, 0,
-                          state.time.empty() ? nowText() : state.time, ledgerPlayers()};
-        Packet fresh = buildTable(config, standings, own, state.sequence + 1, nowText());
-        if (!tablePresent || !sameStandings(fresh, table)) {
-            ++state.sequence;
-            if (state.time.empty()) state.time = own.time;
-            saveState(state);
-            publish(writePacket(fresh, ""), fresh);
-            for (const MemberBoard& m : config.members) {
-                Packet copy = fresh;
-                copy.to = m.address;
-                queuePacket(config, copy, m.key);
-            }
-            doorLog("league: table " + std::to_string(fresh.sequence) + " sent to " +
-                    std::to_string(config.members.size()) + " boards");
+        if (dropRemovedBoards(standings, config)) {
+            standingsChanged = true;
+            doorLog("league: the standings of boards no longer in LEAGUE.CFG left the table");
         }
+        if (standingsChanged) replaceDoorFile(kStandingsName, writeStandings(standings));
+        sendTable(config, standings, resend);
         for (const MemberBoard& m : config.members) flushStaged(config, m.address);
     } else {
         if (!newTableBytes.empty()) {
-            publish(newTableBytes, newTable);
+            publishTable(newTableBytes, newTable);
             doorLog("league: table " + std::to_string(newTable.sequence) + " of " +
                     addressText(newTable.from) + " kept");
         }
-        flushStaged(config, config.hub);
+        if (resend) {
+            State state = loadState();
+            sendResults(config, state);
+        } else {
+            flushStaged(config, config.hub);
+        }
     }
-    for (const std::string& path : taken) std::remove(path.c_str());
-    std::printf("gorvant --league: %zu packets taken, %d refused\n", taken.size(), refused);
+    if (resend) doorLog("league: the newest standings sent again (gorvant --league resend)");
+    for (const std::string& path : taken) {
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            const int code = files::codeFromErrno(errno, path);
+            doorLog("league: " + path + " was taken but cannot be removed from the inbound (" +
+                    errorMessage(code) + ", error " + std::to_string(code) +
+                    "); see gorvant --league-check");
+        }
+    }
+    std::printf("gorvant --league: %zu packets taken, %d refused", taken.size(), refused);
+    if (skipped > 0) std::printf(", %d skipped", skipped);
+    std::printf("\n");
     return 0;
 }
 
 }  // namespace
 
-int runLeagueExchange() {
+int runLeagueExchange(bool resend) {
     try {
         useRealPlatform();
-        return exchange();
+        return exchange(resend);
     } catch (const ProgramEnd& end) {
         std::fprintf(stderr, "gorvant --league: stopped by a file error (see TULVEX.ERR)\n");
         return end.exitCode != 0 ? end.exitCode : 1;

@@ -245,6 +245,86 @@ TEST(LeagueMerge, NewestOnlyAndTableAcrossBoards) {
     EXPECT_EQ(table.entries[9].name, "Hub 6");
 }
 
+TEST(LeagueMerge, OnlyTheBestTravelAndStay) {
+    // A board of any size sends what the table can show: its ten best, ties
+    // in ledger order, so that the table is the one the whole ledger gives.
+    std::vector<Player> ledger;
+    for (int k = 0; k < 7000; ++k)
+        ledger.push_back({"Player number " + std::to_string(k), (k * 7919) % 5000, "12-12-2026"});
+    ledger.push_back({"Tied First", 4999, "12-12-2026"});
+    std::vector<Player> best = bestPlayers(ledger);
+    ASSERT_EQ(best.size(), kTopEntries);
+    EXPECT_EQ(best[0].money, 4999);
+    EXPECT_EQ(best[1].money, 4999);
+    EXPECT_EQ(best[1].name, "Tied First");  // after the ledger's earlier 4999
+    for (std::size_t k = 1; k < best.size(); ++k) EXPECT_GE(best[k - 1].money, best[k].money);
+    EXPECT_LT(writePacket(results(1, best), kMemberKey).size(), 2048u);
+
+    // An old member's whole ledger is still taken; the hub keeps its best.
+    Standings s;
+    mergeResults(s, results(1, ledger));
+    EXPECT_EQ(s.boards[0].players, best);
+}
+
+TEST(LeagueMerge, RemovedBoardLeavesForGoodAndReplaysStayRefused) {
+    Config hub = hubConfig();
+    Standings s;
+    mergeResults(s, results(40, {{"Bob", 700, "12-12-2026"}}));
+    mergeResults(s, results(7, {{"Carl", 300, "12-12-2026"}}, {1, 1, 3, 0}));
+    EXPECT_FALSE(dropRemovedBoards(s, hub));
+    hub.members.pop_back();  // 1:1/3 taken out of LEAGUE.CFG
+    EXPECT_TRUE(dropRemovedBoards(s, hub));
+    EXPECT_FALSE(dropRemovedBoards(s, hub));
+    ASSERT_EQ(s.boards.size(), 1u);
+    Standings back;
+    ASSERT_TRUE(readStandings(writeStandings(s), back));
+    EXPECT_EQ(back.left, (std::vector<LeftBoard>{{{1, 1, 3, 0}, 7}}));
+    BoardStanding own{hub.address, 1, 0, "2026-12-12 09:00:00", {}};
+    EXPECT_EQ(buildTable(hub, back, own, 1, "2026-12-12 11:00:00").boards.size(), 2u);
+
+    // Added again: an old packet of the board is still refused, a new one taken.
+    EXPECT_EQ(mergeResults(back, results(7, {{"Carl", 300, "12-12-2026"}}, {1, 1, 3, 0})),
+              Merge::stale);
+    EXPECT_EQ(mergeResults(back, results(8, {{"Cora", 50, "12-13-2026"}}, {1, 1, 3, 0})),
+              Merge::merged);
+    EXPECT_TRUE(back.left.empty());
+    ASSERT_EQ(back.boards.size(), 2u);
+    EXPECT_EQ(back.boards[1].players[0].name, "Cora");
+}
+
+TEST(LeagueSequence, NumberedFromTheClockAndTablesAge) {
+    EXPECT_EQ(secondsOf("1970-01-01 00:00:00"), 0);
+    EXPECT_EQ(secondsOf("2026-12-12 10:00:00"), 1797069600);
+    EXPECT_EQ(secondsOf("2000-03-01 00:00:01"), 951868801);
+    EXPECT_EQ(secondsOf("12-12-2026"), 0);
+    // A board that lost its counter numbers above what it sent before.
+    const i64 before = nextSequence(0, "2026-12-12 10:00:00");
+    EXPECT_EQ(before, 1797069600);
+    EXPECT_EQ(nextSequence(before, "2026-12-12 10:00:00"), before + 1);  // the same second
+    EXPECT_GT(nextSequence(0, "2026-12-12 10:00:05"), before + 1);
+    EXPECT_EQ(nextSequence(5, "2026-12-12 09:00:00") > 5, true);
+    EXPECT_EQ(nextSequence(before + 100, "2026-12-01 10:00:00"), before + 101);  // clock set back
+
+    EXPECT_FALSE(tableTooOld("2026-12-01 10:00:00", "2026-12-15 09:59:59", 14));
+    EXPECT_TRUE(tableTooOld("2026-12-01 10:00:00", "2026-12-15 10:00:00", 14));
+    EXPECT_FALSE(tableTooOld("2026-12-01 10:00:00", "2026-12-01 09:00:00", 14));  // ahead
+    EXPECT_TRUE(tableTooOld("", "2026-12-15 10:00:00", 14));
+
+    std::vector<std::string> problems;
+    std::string member =
+        "league L\r\naddress 1:1/2\r\nrole member\r\nhub 1:1/1\r\noutbound o\r\ninbound i\r\n"
+        "key 0123456789abcdef\r\n";
+    EXPECT_EQ(parseConfig(member, problems).tableDays, kDefaultTableDays);
+    EXPECT_EQ(parseConfig(member + "table-days 30\r\n", problems).tableDays, 30);
+    EXPECT_TRUE(problems.empty());
+    for (const char* bad : {"table-days 0", "table-days x", "table-days 9999"}) {
+        problems.clear();
+        parseConfig(member + bad + "\r\n", problems);
+        ASSERT_EQ(problems.size(), 1u) << bad;
+        EXPECT_NE(problems[0].find("table-days must be"), std::string::npos);
+    }
+}
+
 TEST(LeagueBulletins, ColumnsAndBoards) {
     Config hub = hubConfig();
     Standings s;
@@ -327,6 +407,26 @@ TEST_F(LeagueOutboundTest, ABusyLinkIsLeftAloneAndThePacketWaits) {
     flushStaged(config, config.hub);
     EXPECT_EQ(readFile("out/00010001.flo"),
               "^" + abs("gvl_1-1-2-0_1-1-1-0_000000000002.glp") + "\n");
+    EXPECT_TRUE(std::filesystem::is_empty("league.out"));
+}
+
+TEST_F(LeagueOutboundTest, AFailedHandOverIsLoggedAndThePacketWaits) {
+    // A flow file that cannot be replaced stands for an outbound this user
+    // may not write (root may write anything, so a folder in its place).
+    std::filesystem::create_directory("out/00010001.flo");
+    queuePacket(config, packet(1), kMemberKey);  // no error report: nothing thrown
+    EXPECT_TRUE(std::filesystem::exists("league.out/gvl_1-1-2-0_1-1-1-0_000000000001.glp"));
+    EXPECT_FALSE(std::filesystem::exists("out/gvl_1-1-2-0_1-1-1-0_000000000001.glp"));
+    EXPECT_FALSE(std::filesystem::exists("out/00010001.bsy"));
+    EXPECT_NE(readFile("gorvant.log")
+                  .find("league: the packet for 1:1/1 cannot be handed to the "
+                        "mailer"),
+              std::string::npos);
+
+    std::filesystem::remove("out/00010001.flo");
+    flushStaged(config, config.hub);
+    EXPECT_EQ(readFile("out/00010001.flo"),
+              "^" + abs("gvl_1-1-2-0_1-1-1-0_000000000001.glp") + "\n");
     EXPECT_TRUE(std::filesystem::is_empty("league.out"));
 }
 

@@ -3,6 +3,7 @@ boards in three door folders, each with its own binkd on 127.0.0.1 and its
 own port, exchanging real mailer sessions. The tests start and stop the
 mailers themselves."""
 
+import calendar
 import hmac
 import hashlib
 import os
@@ -11,7 +12,7 @@ import socket
 import subprocess
 import time
 
-from harness import GORVANT, Caller, DoorFolder, DoorTest, crlf, door_env
+from harness import FAKETIME_LIB, GORVANT, Caller, DoorFolder, DoorTest, crlf, door_env
 from dropfixtures import door_sys
 
 BINKD = shutil.which("binkd") or "/usr/sbin/binkd"
@@ -20,12 +21,37 @@ WHEN = "2026-12-12 10:00:00"
 LEAGUE = "Gorvant Test League"
 HUB, MEMBER_A, MEMBER_B = "1:1/1", "1:1/2", "1:1/3"
 KEYS = {MEMBER_A: "alpha-board-league-key", MEMBER_B: "bravo-board-league-key"}
+DOOR_UID = 24555  # the door's own user when the mailer's folders are another's
+
+
+def as_user(uid):
+    """The command prefix that runs a program as another user (no groups).
+    The clock library is loaded only into the program itself: loaded into
+    setpriv, it would make its shared memory as root, which the program,
+    as the other user, could not open."""
+    return ["setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups",
+            "env", f"LD_PRELOAD={FAKETIME_LIB or ''}"]
+
+
+USER_ENV = {"LD_PRELOAD": ""}  # see as_user
+
+
+def chown_tree(path, uid):
+    for root, dirs, files in os.walk(path):
+        for n in dirs + files:
+            os.lchown(os.path.join(root, n), uid, uid)
+    os.lchown(path, uid, uid)
 
 
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
+
+
+def seconds(when):
+    """A packet's clock number for a time yyyy-mm-dd hh:mm:ss."""
+    return calendar.timegm(time.strptime(when, "%Y-%m-%d %H:%M:%S"))
 
 
 def sign(body, key):
@@ -114,9 +140,20 @@ class Board:
                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL, timeout=30).returncode
 
-    def league(self, *args, when=WHEN):
-        return subprocess.run([GORVANT, *(args or ("--league",))], cwd=self.folder.path,
-                              env=door_env(when), capture_output=True, timeout=30)
+    def league(self, *args, when=WHEN, user=None):
+        prefix = as_user(user) if user is not None else []
+        return subprocess.run([*prefix, GORVANT, *(args or ("--league",))], cwd=self.folder.path,
+                              env=door_env(when, USER_ENV if user is not None else None),
+                              capture_output=True, timeout=30)
+
+    def set_key(self, key):
+        text = self.folder.read("LEAGUE.CFG").decode()
+        self.folder.write("LEAGUE.CFG", "\r\n".join(
+            f"key {key}" if l.startswith("key ") else l for l in text.split("\r\n")))
+
+    def boards_shown(self):
+        text = self.folder.read("League.BLT").decode("cp437")
+        return [l.strip().split(" (")[0] for l in text.split("\r\n")[14:] if l.strip()]
 
     def packets(self, folder):
         return sorted(n for n in os.listdir(folder) if n.lower().endswith(".glp"))
@@ -159,20 +196,38 @@ class LeagueTest(DoorTest):
         for board in self.boards:
             board.folder.cleanup()
 
-    def call(self, board, name, node=1, when=WHEN, **play):
+    def call(self, board, name, node=1, when=WHEN, user=None, **play):
         f = board.folder
         cfg = f.config(door_sys(f.node_dir(node), name=name, node=node), node=node)
-        c = Caller(f, cfg, line="pipe", when=when)
+        if user is not None:
+            chown_tree(f.node_dir(node), user)
+            for n in os.listdir(f.path):
+                os.lchown(os.path.join(f.path, n), user, user)
+        argv = as_user(user) + [GORVANT, cfg, "/FD"] if user is not None else None
+        c = Caller(f, cfg, line="pipe", when=when, argv=argv,
+                   env=USER_ENV if user is not None else None)
         self.callers.append(c)
         c.play(**play)
         if "stop" not in play:
             c.wait_exit(20)
         return c
 
-    def quit_game(self, board, name, when=WHEN):
+    def quit_game(self, board, name, when=WHEN, **more):
         """A short game: the caller quits at the first question, which saves the
         standings like any finished game."""
-        return self.call(board, name, when=when, answer=lambda i, q, right: "Q")
+        return self.call(board, name, when=when, answer=lambda i, q, right: "Q", **more)
+
+    def exchange(self, *members, when=WHEN):
+        """One round by hand: each member's packet to the hub, the hub's run,
+        the table back to each member and the member's run."""
+        for m in members:
+            self.assertEqual(m.poll(HUB), 0)
+        r = self.hub.league(when=when)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        for m in members:
+            self.assertEqual(m.poll(HUB), 0)
+            r = m.league(when=when)
+            self.assertEqual(r.returncode, 0, r.stderr)
 
     def test_three_boards_exchange_over_binkd(self):
         for board in self.boards:
@@ -238,7 +293,10 @@ class LeagueTest(DoorTest):
             self.quit_game(self.a, name, when=f"2026-12-{day} 10:00:00")
             self.a.poll(HUB)  # the hub's mailer is down: the call fails
         waiting = self.a.packets(self.a.outbound)
-        self.assertEqual(waiting, ["gvl_1-1-2-0_1-1-1-0_000000000003.glp"])
+        # numbered from the clock: the third game's packet alone waits
+        self.assertEqual(len(waiting), 1, waiting)
+        sequence = int(waiting[0].split("_")[3].split(".")[0])
+        self.assertEqual(sequence // 10, seconds("2026-12-12 10:00:00") // 10)
         with open(os.path.join(self.a.outbound, "00010001.flo")) as f:
             self.assertEqual(f.read().count(".glp"), 1)
 
@@ -247,12 +305,12 @@ class LeagueTest(DoorTest):
         arrived = self.hub.packets(self.hub.inbound)
         self.assertEqual(arrived, waiting)
         packet = open(os.path.join(self.hub.inbound, arrived[0]), "rb").read()
-        self.assertIn(b"sequence 3\r\n", packet)
+        self.assertIn(b"sequence %d\r\n" % sequence, packet)
         self.assertIn(b'player "Alice Able",500,"12-12-2026"', packet)
         self.assertIn(b'player "Arnie Apple",120,"12-11-2026"', packet)
         self.assertEqual(self.hub.league().returncode, 0)
         standings = self.hub.folder.read("LEAGUE.STD")
-        self.assertIn(b"board 1:1/2,1,3,", standings)
+        self.assertIn(b"board 1:1/2,1,%d," % sequence, standings)
 
         # Now the bad ones, straight into the hub's inbound.
         inbound = self.hub.inbound
@@ -261,7 +319,7 @@ class LeagueTest(DoorTest):
                 f"from {{}}\r\nto {HUB}\r\nseason 1\r\nsequence 9\r\ntime 2026-12-12 11:00:00\r\n").encode()
         bad = {
             # replayed: the packet already merged, once more
-            "gvl_1-1-2-0_1-1-1-0_000000000003.glp": packet,
+            waiting[0]: packet,
             # forged: higher money and sequence, signed with a key that is not the board's
             "gvl_1-1-2-0_1-1-1-0_000000000009.glp": sign(
                 head.replace(b"{}", MEMBER_A.encode()) + b'player "Alice Able",999999,"12-12-2026"\r\nend\r\n',
@@ -302,3 +360,154 @@ class LeagueTest(DoorTest):
         self.assertNotIn(b"\x9b", table)
         for key in KEYS.values():
             self.assertNotIn(key, log)
+
+        # bad/ keeps the newest 100 refused packets
+        junk = [f"gvl_1-1-9-0_1-1-1-0_{k:012}.glp" for k in range(1, 111)]
+        for name in junk:
+            with open(os.path.join(inbound, name), "wb") as f:
+                f.write(b"not a packet\r\n")
+        self.assertEqual(self.hub.league().returncode, 0)
+        kept = os.listdir(os.path.join(self.hub.folder.path, "bad"))
+        self.assertEqual(len(kept), 100)
+        self.assertEqual(sorted(n for n in kept if n in junk), junk[-100:])
+
+    def test_mailer_folders_the_door_cannot_write(self):
+        """The mailer's folders belong to its own user (Debian: ftn:ftn 0755):
+        every game still ends cleanly, the packet waits in league.out/, and
+        --league goes past packets it cannot read or move."""
+        if os.geteuid() != 0 or not shutil.which("setpriv"):
+            self.skipTest("running the door as another user needs root and setpriv")
+        a = self.a
+        chown_tree(a.folder.root, DOOR_UID)
+        os.chmod(a.folder.root, 0o755)
+        for d in (a.outbound, a.inbound):
+            os.chown(d, 0, 0)
+            os.chmod(d, 0o755)
+        r = a.league("--league-check", user=DOOR_UID)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertIn(b"cannot be written", r.stdout, r.stderr)
+        out = r.stdout.decode()
+        for role, path in (("outbound", a.outbound), ("inbound", a.inbound)):
+            self.assertIn(f"the {role} folder {path} (root:root 0755) cannot be written by "
+                          f"uid {DOOR_UID}, who runs this check; the user the door runs as must "
+                          "write it", out)
+
+        for name in ("Alice Able", "Arnie Apple"):
+            c = self.quit_game(a, name, user=DOOR_UID)
+            self.assertEqual(c.wait_exit(20), 0, c.dump())
+        self.assertIsNone(a.folder.read("TULVEX.ERR"))
+        self.assertEqual([n for n in os.listdir(a.folder.path) if n.startswith("pending")], [])
+        self.assertEqual(a.packets(a.outbound), [])
+        staged = a.packets(os.path.join(a.folder.path, "league.out"))
+        self.assertEqual(len(staged), 1, staged)  # only the newest waits
+        self.assertEqual(a.log().count("cannot be handed to the mailer: Permission denied"), 2)
+
+        # The inbound: a packet the door's user may not read, and a refused
+        # one it cannot move to bad/; both stay, the run ends well.
+        head = (f"GORVANT LEAGUE 1\r\nkind table\r\nleague {LEAGUE}\r\nfrom {HUB}\r\nto {MEMBER_A}\r\n"
+                "sequence 5\r\ntime 2026-12-12 10:00:00\r\nend\r\n").encode()
+        unreadable = os.path.join(a.inbound, "gvl_1-1-1-0_1-1-2-0_000000000006.glp")
+        forged = os.path.join(a.inbound, "gvl_1-1-1-0_1-1-2-0_000000000005.glp")
+        with open(forged, "wb") as f:
+            f.write(sign(head, "not-the-alpha-board-key"))
+        with open(unreadable, "wb") as f:
+            f.write(sign(head, KEYS[MEMBER_A]))
+        os.chmod(unreadable, 0o600)
+        r = a.league(user=DOOR_UID)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn(b"0 packets taken, 1 refused, 1 skipped", r.stdout)
+        self.assertTrue(os.path.exists(forged) and os.path.exists(unreadable))
+        log = a.log()
+        self.assertIn("cannot be moved to bad/ (Permission denied, error 70), so it stays there", log)
+        self.assertIn("cannot be read (Permission denied, error 70); skipped, it stays there", log)
+
+        # The sysop mends the outbound: the next run hands the packet over.
+        os.chown(a.outbound, DOOR_UID, DOOR_UID)
+        r = a.league(user=DOOR_UID)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(a.packets(a.outbound), staged)
+        self.assertEqual(a.packets(os.path.join(a.folder.path, "league.out")), [])
+
+    def test_any_size_lost_counters_and_the_hubs_own_games(self):
+        for board in self.boards:
+            board.start_mailer()
+        # Bravo has 7,000 players: its packet carries its ten best.
+        big = [(f"Bravo Player {k:06}", 100 + (k * 7919) % 20000, "12-10-2026") for k in range(7000)]
+        self.b.folder.set_ledger(big)
+        self.quit_game(self.a, "Alice Able")
+        self.quit_game(self.b, "Bob Baker")
+        (packet,) = self.b.packets(self.b.outbound)
+        self.assertLess(os.path.getsize(os.path.join(self.b.outbound, packet)), 4096)
+        self.exchange(self.a, self.b)
+        self.assertEqual(self.hub.packets(self.hub.inbound), [])
+        self.assertFalse(os.path.exists(os.path.join(self.hub.folder.path, "bad")))
+        everyone = [(n, "Bravo BBS", m) for n, m, _ in big] + [("Alice Able", "Alpha BBS", 500),
+                                                              ("Hank Hill", "Hub Board", 400)]
+        want = [(n, b, str(m)) for n, b, m in sorted(everyone, key=lambda e: -e[2])[:10]]
+        for board in self.boards:
+            self.assertEqual(board.bulletin_rows(), want, board.address)
+
+        # Alpha loses LEAGUE.DAT (a reinstall): its next results are taken.
+        os.remove(self.a.folder.find("LEAGUE.DAT"))
+        later = "2026-12-12 11:00:00"
+        self.a.folder.set_ledger([("Alice Able", 500, "12-10-2026"), ("Arnie Apple", 25000, "12-10-2026")])
+        self.quit_game(self.a, "Alice Able", when=later)
+        self.exchange(self.a, when=later)
+        self.assertNotIn("not newer", self.hub.log())
+        self.assertEqual(self.a.bulletin_rows()[0], ("Arnie Apple", "Alpha BBS", "25000"))
+
+        # The hub loses LEAGUE.DAT and LEAGUE.TBL; its own game reaches the
+        # table at the end of the game, and the members take the new table.
+        for name in ("LEAGUE.DAT", "LEAGUE.TBL"):
+            os.remove(self.hub.folder.find(name))
+        self.hub.folder.set_ledger([("Hank Hill", 30000, "12-10-2026")])
+        even_later = "2026-12-12 12:00:00"
+        self.quit_game(self.hub, "Hank Hill", when=even_later)
+        self.assertEqual(self.hub.bulletin_rows()[0], ("Hank Hill", "Hub Board", "30000"))
+        self.assertEqual(len(self.hub.packets(self.hub.outbound)), 2)
+        for m in (self.a, self.b):
+            self.assertEqual(m.poll(HUB), 0)
+            self.assertEqual(m.league(when=even_later).returncode, 0)
+            self.assertEqual(m.bulletin_rows()[0], ("Hank Hill", "Hub Board", "30000"))
+            self.assertNotIn("not newer", m.log())
+
+    def test_resend_and_a_board_removed_and_added_again(self):
+        for board in self.boards:
+            board.start_mailer()
+        # Alpha's sysop mistyped the key: the hub refuses its packet.
+        self.a.set_key("a-mistyped-alpha-league-key")
+        self.quit_game(self.a, "Alice Able")
+        self.quit_game(self.b, "Bob Baker")
+        self.exchange(self.a, self.b)
+        self.assertIn("signature does not match the key of 1:1/2", self.hub.log())
+        self.assertEqual(self.hub.boards_shown(), ["Hub Board", "Bravo BBS"])
+        # Mended: resend, without waiting for a game.
+        self.a.set_key(KEYS[MEMBER_A])
+        r = self.a.league("--league", "resend")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.exchange(self.a, self.b)
+        for board in self.boards:
+            self.assertEqual(board.boards_shown(), ["Hub Board", "Alpha BBS", "Bravo BBS"])
+            self.assertIn(("Alice Able", "Alpha BBS", "500"), board.bulletin_rows())
+
+        # Bravo leaves the league: its standings leave the hub's table.
+        cfg = self.hub.folder.read("LEAGUE.CFG").decode()
+        self.hub.folder.write("LEAGUE.CFG", "\r\n".join(l for l in cfg.split("\r\n")
+                                                        if not l.startswith(f"member {MEMBER_B}")))
+        self.exchange(self.a)
+        for board in (self.hub, self.a):
+            self.assertEqual(board.boards_shown(), ["Hub Board", "Alpha BBS"])
+            self.assertNotIn("Bravo BBS", [b for _, b, _ in board.bulletin_rows()])
+        # Bravo's last table is not offered once it is 14 days old.
+        for when, offered in (("2026-12-25 10:00:00", True), ("2026-12-26 10:00:00", False)):
+            c = self.quit_game(self.b, "Betty Boop", when=when, league_top_ten="N")
+            self.assertEqual(("league-top-ten", None) in c.log, offered, when)
+
+        # Added again: nothing of Bravo shows until its next results.
+        self.hub.folder.write("LEAGUE.CFG", cfg)
+        self.exchange(self.a)
+        self.assertEqual(self.hub.boards_shown(), ["Hub Board", "Alpha BBS"])
+        self.quit_game(self.b, "Bob Baker", when="2026-12-27 10:00:00")
+        self.exchange(self.a, self.b, when="2026-12-27 10:00:00")
+        for board in self.boards:
+            self.assertEqual(board.boards_shown(), ["Hub Board", "Alpha BBS", "Bravo BBS"])
