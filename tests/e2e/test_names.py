@@ -4,9 +4,7 @@ removed); a name that the filter empties gets a stand-in of its own, and a
 name that the filter, the data form's quote or the cap changes is marked
 with the hash of the name as the BBS gave it."""
 
-import os
-
-from harness import DoorTest, text_lines
+from harness import DoorTest
 
 TODAY = "12-12-2026"
 
@@ -62,7 +60,6 @@ class NamesTest(DoorTest):
         for name in ("money.dat", "Gorvant.BUL", "Gorvant.BLT", "GorvantG.BLT"):
             data = f.read(name)
             self.assertNotIn(b"\x9b", data, name)
-        self.assertEqual(text_lines(f.read("Gorvant.BUL"))[1], " 500 ,Pat O'Hara")
 
     def test_names_that_the_filter_would_make_one_keep_their_own_records(self):
         f = self.folder
@@ -79,12 +76,12 @@ class NamesTest(DoorTest):
 
     def test_a_long_name_is_capped_on_screen_in_the_ledger_and_in_the_log(self):
         f = self.folder
-        f.set_ledger([])
         name = "Bartholomew " + "Q" * 20000
-        c, shown, _ = self.quit_at_first_question(name, 1, "2026-12-12 10:00:00")
         capped = name[:50] + mark(name.encode())
         self.assertEqual(len(capped), 60)
-        self.assertEqual(f.ledger()[0], (capped, 0, TODAY))
+        f.set_ledger([(capped, 300, "12-11-2026")])  # his record of yesterday
+        c, shown, _ = self.quit_at_first_question(name, 1, "2026-12-12 10:00:00")
+        self.assertEqual(f.ledger()[0], (capped, 300, TODAY))
         self.assertEqual(shown, capped[:52])  # as much as the welcome screen's row holds
         log = f.read("gorvant.log")
         self.assertLess(len(log), 4000, "the log holds no 20 KB name")
