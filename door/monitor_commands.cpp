@@ -87,7 +87,8 @@ std::vector<NodeSocket> liveSockets(const std::string& doorFolder) {
             }
             const std::string untrusted = nodesock::peerFault(fd);
             close(fd);
-            found[node] = NodeSocket{node, path, untrusted.empty() ? "" : "not trusted: " + untrusted};
+            found[node] =
+                NodeSocket{node, path, untrusted.empty() ? "" : "not trusted: " + untrusted};
         }
         closedir(dir);
     }
@@ -363,7 +364,8 @@ int monitorCommand(int argc, char** argv) {
             } else if (message.type == monitor::kShell) {
                 if (shellAsked) {
                     shellAsked = false;
-                    console->runShell(doorin::runSysopShellProcess);  // in the monitor's own terminal
+                    console->runShell(
+                        doorin::runSysopShellProcess);  // in the monitor's own terminal
                     changed = true;
                 }
                 nodesock::sendAll(fd, monitor::encode(monitor::kShellDone, ""));

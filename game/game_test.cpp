@@ -81,11 +81,15 @@ TEST(GameNames, FilterDropsControlsAndBothFormsOfTheCsi) {
         std::string raw, filtered;
     } cases[] = {
         {"Ann\x7f\x01\x9b Lee", "Ann Lee"},
-        {"Ann \xC2\x9B" "2J Lee", "Ann 2J Lee"},          // UTF-8 CSI
-        {"\xC2\xC2\x9B\x9B" "0m", "0m"},                  // one inside the other
-        {"\xC2\x1b\x9B[m", "[m"},                         // a control between
+        {"Ann \xC2\x9B"
+         "2J Lee",
+         "Ann 2J Lee"},  // UTF-8 CSI
+        {"\xC2\xC2\x9B\x9B"
+         "0m",
+         "0m"},                                            // one inside the other
+        {"\xC2\x1b\x9B[m", "[m"},                          // a control between
         {"Jos\xC3\xA9 \xC2\xA9", "Jos\xC3\xA9 \xC2\xA9"},  // other UTF-8 stays
-        {"\x80\x9A\xC2", "\x80\x9A\xC2"},                // CP437 letters stay
+        {"\x80\x9A\xC2", "\x80\x9A\xC2"},                  // CP437 letters stay
     };
     for (const auto& c : cases) {
         EXPECT_EQ(filterName(c.raw), c.filtered) << c.raw;
@@ -99,11 +103,18 @@ TEST(GameNames, FilterDropsControlsAndBothFormsOfTheCsi) {
 TEST(GameNames, DifferentRawNamesNeverShareAStoredName) {
     const std::string long70(70, 'x');
     const std::string raws[] = {
-        "Jo \"Ace\" Smith", "Jo 'Ace' Smith", "Jo 'Ace'\x01 Smith", "Jo 'Ace' Smith\x1b",
+        "Jo \"Ace\" Smith",
+        "Jo 'Ace' Smith",
+        "Jo 'Ace'\x01 Smith",
+        "Jo 'Ace' Smith\x1b",
         "Jo 'Ace' Smith #" + nametext::hashDigits("Jo \"Ace\" Smith"),
         "Jo 'Ace' Smith #" + nametext::hashDigits("Jo 'Ace'\x01 Smith"),
-        "Caller " + nametext::hashDigits(std::string("\x1b") + "0"), "\x1b", long70, long70 + "y",
-        std::string(60, 'x'), std::string(50, 'x') + " #" + nametext::hashDigits(long70),
+        "Caller " + nametext::hashDigits(std::string("\x1b") + "0"),
+        "\x1b",
+        long70,
+        long70 + "y",
+        std::string(60, 'x'),
+        std::string(50, 'x') + " #" + nametext::hashDigits(long70),
     };
     std::set<std::string> stored;
     for (const std::string& raw : raws) {
@@ -168,9 +179,10 @@ TEST_F(StandingTest, APlayerInTheLastRecordIsStillFound) {
 
 TEST_F(StandingTest, ACallerWithADoubleQuoteIsFoundUnderTheStoredName) {
     // (the mark keeps him apart from a JOHN 'JD' DOE)
-    writeFile("money.dat", std::string("\"JOHN 'JD' DOE\",7,\"12-01-2026\"\r\n\"JOHN 'JD' DOE #E7A492AA\",120,"
-                                       "\"12-01-2026\"\r\n") +
-                               kSentinel);
+    writeFile("money.dat",
+              std::string("\"JOHN 'JD' DOE\",7,\"12-01-2026\"\r\n\"JOHN 'JD' DOE #E7A492AA\",120,"
+                          "\"12-01-2026\"\r\n") +
+                  kSentinel);
     session.fullName = "JOHN \"JD\" DOE";
     loadStanding();
     EXPECT_EQ(game.money, 120);

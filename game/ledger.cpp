@@ -191,27 +191,30 @@ struct PendingResult {
 std::uint64_t wallClockNs() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u +
+           static_cast<std::uint64_t>(now.tv_nsec);
 }
 
 std::string pendingText(const std::vector<PendingResult>& results) {
     std::string text;
     for (const PendingResult& r : results)
-        text += dataRecord({quotedValue(r.kind), quotedValue(r.name), std::to_string(r.money), quotedValue(r.date),
-                            quotedValue(std::to_string(r.endedNs))});
+        text += dataRecord({quotedValue(r.kind), quotedValue(r.name), std::to_string(r.money),
+                            quotedValue(r.date), quotedValue(std::to_string(r.endedNs))});
     return text;
 }
 
 bool validDate(const std::string& date) {
     const long key = dateKey(date);
     const long month = key / 100 % 100, day = key % 100;
-    return key != 0 && date[2] == '-' && date[5] == '-' && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+    return key != 0 && date[2] == '-' && date[5] == '-' && month >= 1 && month <= 12 && day >= 1 &&
+           day <= 31;
 }
 
 // A name as the game itself stores one: whole under the filter and the cap,
 // and not blank.
 bool validStoredName(const std::string& name) {
-    return !name.empty() && storedName(name) == name && name.find_first_not_of(' ') != std::string::npos;
+    return !name.empty() && storedName(name) == name &&
+           name.find_first_not_of(' ') != std::string::npos;
 }
 
 // The results of a pending file, read as exactly as the ledger: the values
@@ -219,7 +222,8 @@ bool validStoredName(const std::string& name) {
 // real date, no money below 0 and a Bowl only with the goal reached. A file
 // written before results carried the end of their game gives its own time of
 // change (`fileNs`) instead.
-bool parsePendingResults(const std::string& bytes, std::uint64_t fileNs, std::vector<PendingResult>& results) {
+bool parsePendingResults(const std::string& bytes, std::uint64_t fileNs,
+                         std::vector<PendingResult>& results) {
     results.clear();
     std::vector<ExactValue> values;
     std::size_t badAt = 0;
@@ -230,13 +234,15 @@ bool parsePendingResults(const std::string& bytes, std::uint64_t fileNs, std::ve
         if (!recordsOf(values, "ttnt", bytes.size(), badAt)) return false;
     }
     for (std::size_t k = 0; k < values.size(); k += width) {
-        PendingResult r{values[k].value, values[k + 1].value, values[k + 2].number, values[k + 3].value, fileNs};
+        PendingResult r{values[k].value, values[k + 1].value, values[k + 2].number,
+                        values[k + 3].value, fileNs};
         if (r.kind != kGameResult && r.kind != kBowlResult) return false;
         if (!validStoredName(r.name) || r.money < 0 || !validDate(r.date)) return false;
         if (r.kind == kBowlResult && r.money < kBowlGoal) return false;
         if (width == 5) {
             const std::string& ended = values[k + 4].value;
-            if (ended.empty() || ended.size() > 19 || ended.find_first_not_of("0123456789") != std::string::npos)
+            if (ended.empty() || ended.size() > 19 ||
+                ended.find_first_not_of("0123456789") != std::string::npos)
                 return false;
             r.endedNs = std::stoull(ended);
         }
@@ -254,13 +260,14 @@ bool isPendingName(const std::string& name) {
 // A pending file that cannot be read as the game writes one is renamed
 // (".dat" becomes ".bad") so that it is neither applied nor met again.
 void setPendingAside(const std::string& name, const std::string& why) {
-    const std::string aside = name.substr(0, name.size() - std::string(kPendingSuffix).size()) + ".bad";
+    const std::string aside =
+        name.substr(0, name.size() - std::string(kPendingSuffix).size()) + ".bad";
     if (::rename(name.c_str(), aside.c_str()) == 0) {
-        doorLog("pending results in " + filterName(name) + " " + why + ": moved aside to " + filterName(aside) +
-                ", nothing of it applied");
+        doorLog("pending results in " + filterName(name) + " " + why + ": moved aside to " +
+                filterName(aside) + ", nothing of it applied");
     } else {
-        doorLog("pending results in " + filterName(name) + " " + why + " and cannot be moved aside (" +
-                std::strerror(errno) + "): nothing of it applied");
+        doorLog("pending results in " + filterName(name) + " " + why +
+                " and cannot be moved aside (" + std::strerror(errno) + "): nothing of it applied");
     }
 }
 
@@ -322,8 +329,9 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
     // In the order the games ended; this game's own result (ended now) last
     // of all but a later one.
     results.insert(results.end(), mine.begin(), mine.end());
-    std::stable_sort(results.begin(), results.end(),
-                     [](const PendingResult& a, const PendingResult& b) { return a.endedNs < b.endedNs; });
+    std::stable_sort(
+        results.begin(), results.end(),
+        [](const PendingResult& a, const PendingResult& b) { return a.endedNs < b.endedNs; });
     if (results.empty() && !extras.questionIndex && !extras.nextNew) return true;
 
     std::string bytes;
@@ -413,8 +421,9 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
     if (!ahead.empty()) folded.push_back(ahead);
     for (const std::string& name : folded) {
         if (::unlink(files::resolve(name).c_str()) != 0 && errno != ENOENT)
-            doorLog("pending results in " + name + " are in the ledger but the file cannot be removed (" +
-                    std::strerror(errno) + ")");
+            doorLog("pending results in " + name +
+                    " are in the ledger but the file cannot be removed (" + std::strerror(errno) +
+                    ")");
     }
     // A season's reset must not run twice: its pending record goes for good.
     if (seasonReset) {
@@ -425,7 +434,8 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
         }
     }
     if (folded.size() > (ahead.empty() ? 0u : 1u))
-        doorLog(std::to_string(results.size() - mine.size()) + " pending result(s) folded into the ledger");
+        doorLog(std::to_string(results.size() - mine.size()) +
+                " pending result(s) folded into the ledger");
     if (seasonReset && !bulletins) {
         removeIfPresent("Gorvant.blt");
         removeIfPresent("Gorvant.bul");

@@ -559,9 +559,10 @@ TEST_F(WholeGame, MissingDataFileIsReportedAndNothingSaved) {
 
 namespace {
 // A pending file's record as the game writes it, its game ended at `endedNs`.
-std::string pendingRecord(const std::string& kind, const std::string& name, int money, const std::string& date,
-                          const std::string& endedNs) {
-    return "\"" + kind + "\",\"" + name + "\"," + std::to_string(money) + ",\"" + date + "\",\"" + endedNs + "\"\r\n";
+std::string pendingRecord(const std::string& kind, const std::string& name, int money,
+                          const std::string& date, const std::string& endedNs) {
+    return "\"" + kind + "\",\"" + name + "\"," + std::to_string(money) + ",\"" + date + "\",\"" +
+           endedNs + "\"\r\n";
 }
 
 // Sets a file's time of change, in seconds since 1970.
@@ -572,7 +573,8 @@ void setFileTime(const std::string& name, long seconds) {
 
 int countOf(const std::string& text, const std::string& part) {
     int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
     return n;
 }
 }  // namespace
@@ -586,11 +588,13 @@ TEST_F(WholeGame, ResultsLeftPendingAreFoldedInByTheNextSession) {
     writeFile("PENDING-NODE3-77.DAT", "\"game\",\"BOB\",20,\"12-11-2026\"\r\n\"game\",\"CAL\",5,\"12-09-2026\"\r\n");
     setFileTime("pending-node2-4242.dat", 2000);
     setFileTime("PENDING-NODE3-77.DAT", 1000);
-    writeFile("pending-node4-5.dat", "\"game\",\"DAN\",1.5E+3,\"12-11-2026\"\r\n");  // unreadable: set aside
+    writeFile("pending-node4-5.dat",
+              "\"game\",\"DAN\",1.5E+3,\"12-11-2026\"\r\n");  // unreadable: set aside
     plan = "Q";
     EXPECT_EQ(play(), 0);
     EXPECT_EQ(ledger(), record("ANN", 90, "12-11-2026") + record("CAL", 5, "12-09-2026") +
-                            record("BOB", 20, "12-11-2026") + record("JOHN DOE", 0, kToday) + kSentinel);
+                            record("BOB", 20, "12-11-2026") + record("JOHN DOE", 0, kToday) +
+                            kSentinel);
     EXPECT_FALSE(std::filesystem::exists("pending-node2-4242.dat"));
     EXPECT_FALSE(std::filesystem::exists("PENDING-NODE3-77.DAT"));
     EXPECT_FALSE(std::filesystem::exists("pending-node4-5.dat"));
@@ -598,7 +602,8 @@ TEST_F(WholeGame, ResultsLeftPendingAreFoldedInByTheNextSession) {
     const std::string list = readFile("Gorvant.BUL");
     EXPECT_NE(list.find(" 90 ,Ann"), std::string::npos) << list;
     EXPECT_NE(list.find(" 20 ,Bob"), std::string::npos) << list;
-    EXPECT_NE(readFile("gorvant.log").find("pending-node4-5.dat are not results the game wrote: moved aside"),
+    EXPECT_NE(readFile("gorvant.log")
+                  .find("pending-node4-5.dat are not results the game wrote: moved aside"),
               std::string::npos);
     // This session's own result was committed: no pending file of its own stays.
     int pending = 0;
@@ -610,22 +615,29 @@ TEST_F(WholeGame, ResultsLeftPendingAreFoldedInByTheNextSession) {
 // A clock set back, or nodes in other time zones: the record is dated after
 // the session, and the game still counts.
 TEST_F(WholeGame, ARecordDatedAheadStillTakesTheGamesResult) {
-    writeFile("money.dat", record("ANN", 40, "12-01-2026") + record("JOHN DOE", 100, "12-31-2026") + kSentinel);
+    writeFile("money.dat",
+              record("ANN", 40, "12-01-2026") + record("JOHN DOE", 100, "12-31-2026") + kSentinel);
     writeFile("pending-node2-7.dat", pendingRecord("game", "ANN", 60, "12-11-2026", "5"));
     randoms = callerFirstLongGains();
-    plan = "RRRRRWW" "RWRWRWRWR";
+    plan =
+        "RRRRRWW"
+        "RWRWRWRWR";
     EXPECT_EQ(play(), 0);
-    EXPECT_EQ(ledger(), record("ANN", 60, "12-11-2026") + record("JOHN DOE", 240, kToday) + kSentinel);
+    EXPECT_EQ(ledger(),
+              record("ANN", 60, "12-11-2026") + record("JOHN DOE", 240, kToday) + kSentinel);
     EXPECT_NE(readFile("Gorvant.BUL").find(" 240 ,John Doe"), std::string::npos);
 }
 
 // The file names sort the later game first ("1-10" before "1-9"); the games
 // ended the other way round: the Bowl, then a game of the new season.
 TEST_F(WholeGame, PendingResultsAcrossABowlAreFoldedInTheOrderTheGamesEnded) {
-    writeFile("money.dat", record("ANN", 900, "12-10-2026") + record("ZED", 300, "12-10-2026") + kSentinel);
+    writeFile("money.dat",
+              record("ANN", 900, "12-10-2026") + record("ZED", 300, "12-10-2026") + kSentinel);
     writeFile("money1.dat", record("HOUSE", 1, "01-01-2026") + kSentinel);
-    writeFile("pending-node1-10.dat", pendingRecord("game", "ZED", 330, "12-11-2026", "1765400000000000002"));
-    writeFile("pending-node1-9.dat", pendingRecord("bowl", "ANN", 1010, "12-11-2026", "1765400000000000001"));
+    writeFile("pending-node1-10.dat",
+              pendingRecord("game", "ZED", 330, "12-11-2026", "1765400000000000002"));
+    writeFile("pending-node1-9.dat",
+              pendingRecord("bowl", "ANN", 1010, "12-11-2026", "1765400000000000001"));
     plan = "Q";
     EXPECT_EQ(play(), 0);
     EXPECT_EQ(ledger(), record("HOUSE", 1, "01-01-2026") + record("ZED", 330, "12-11-2026") +
@@ -633,7 +645,8 @@ TEST_F(WholeGame, PendingResultsAcrossABowlAreFoldedInTheOrderTheGamesEnded) {
     EXPECT_EQ(readFile("winner.dat"), "\"ANN\"\r\n");
     EXPECT_FALSE(std::filesystem::exists("pending-node1-10.dat"));
     EXPECT_FALSE(std::filesystem::exists("pending-node1-9.dat"));
-    EXPECT_NE(readFile("gorvant.log").find("2 pending result(s) folded into the ledger"), std::string::npos);
+    EXPECT_NE(readFile("gorvant.log").find("2 pending result(s) folded into the ledger"),
+              std::string::npos);
 }
 
 // A pending file that the game did not write so is never applied: it is set
@@ -644,7 +657,8 @@ TEST_F(WholeGame, ACraftedPendingFileIsSetAsideOnceAndNeverApplied) {
         const char* file;
         std::string bytes;
     } cases[] = {
-        {"pending-node1-1.dat", pendingRecord("bowl", "ANN", 999, "12-11-2026", "1")},  // no Bowl below the goal
+        {"pending-node1-1.dat",
+         pendingRecord("bowl", "ANN", 999, "12-11-2026", "1")},  // no Bowl below the goal
         {"pending-node1-2.dat", pendingRecord("game", "ANN\x1b[2J", 50, "12-11-2026", "1")},
         {"pending-node1-3.dat", pendingRecord("game", "ANN", -5, "12-11-2026", "1")},
         {"pending-node1-4.dat", pendingRecord("game", "ANN", 50, "13-45-2026", "1")},
@@ -652,14 +666,16 @@ TEST_F(WholeGame, ACraftedPendingFileIsSetAsideOnceAndNeverApplied) {
         {"pending-node1-6.dat", pendingRecord("game", "ANN", 50, "12-11-2026", "1e9")},
         {"pending-node1-7.dat", pendingRecord("game", std::string(61, 'A'), 50, "12-11-2026", "1")},
         {"pending-node1-8.dat", pendingRecord("game", "", 50, "12-11-2026", "1")},
-        {"pending-node1-9.dat", pendingRecord("game", "ANN", 50, "12-11-2026", "1") + "\"game\",\"ANN\""},
+        {"pending-node1-9.dat",
+         pendingRecord("game", "ANN", 50, "12-11-2026", "1") + "\"game\",\"ANN\""},
         {"pending-node1-10.dat", "\"game\",\"ANN\",99999999999,\"12-11-2026\",\"1\"\r\n"},
     };
     writeFile("money.dat", ledgerBefore);
     for (const auto& c : cases) writeFile(c.file, c.bytes);
     plan = "Q";
     EXPECT_EQ(play(), 0);
-    EXPECT_EQ(ledger(), record("ANN", 40, "12-01-2026") + record("JOHN DOE", 0, kToday) + kSentinel);
+    EXPECT_EQ(ledger(),
+              record("ANN", 40, "12-01-2026") + record("JOHN DOE", 0, kToday) + kSentinel);
     EXPECT_EQ(readFile("winner.dat"), "\"LAST CHAMP\"\r\n");
     std::string log = readFile("gorvant.log");
     for (const auto& c : cases) {
@@ -667,7 +683,9 @@ TEST_F(WholeGame, ACraftedPendingFileIsSetAsideOnceAndNeverApplied) {
         aside.replace(aside.size() - 4, 4, ".bad");
         EXPECT_FALSE(std::filesystem::exists(c.file)) << c.file;
         EXPECT_EQ(readFile(aside), c.bytes) << aside;
-        EXPECT_EQ(countOf(log, std::string(c.file) + " are not results the game wrote: moved aside to " + aside), 1)
+        EXPECT_EQ(countOf(log, std::string(c.file) +
+                                   " are not results the game wrote: moved aside to " + aside),
+                  1)
             << c.file;
     }
     EXPECT_EQ(log.find('\x1b'), std::string::npos);

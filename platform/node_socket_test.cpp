@@ -254,7 +254,8 @@ TEST_F(NodeSocketTest, ReadersTrustOnlyARunFolderNobodyElseMayWrite) {
     EXPECT_FALSE(missing);
     for (mode_t mode : {0775, 0757, 01777}) {
         chmod(folder.c_str(), mode);
-        EXPECT_NE(nodesock::checkRunFolder(folder, missing).find("may be written by others"), std::string::npos)
+        EXPECT_NE(nodesock::checkRunFolder(folder, missing).find("may be written by others"),
+                  std::string::npos)
             << std::oct << mode;
     }
     chmod(folder.c_str(), 0700);
@@ -265,7 +266,8 @@ TEST_F(NodeSocketTest, ReadersTrustOnlyARunFolderNobodyElseMayWrite) {
     EXPECT_TRUE(missing);
     if (geteuid() == 0) {
         ASSERT_EQ(chown(folder.c_str(), 4321, 4321), 0);
-        EXPECT_NE(nodesock::checkRunFolder(folder, missing).find("belongs to uid 4321"), std::string::npos);
+        EXPECT_NE(nodesock::checkRunFolder(folder, missing).find("belongs to uid 4321"),
+                  std::string::npos);
     }
 }
 
