@@ -525,8 +525,11 @@ TEST_F(WholeGame, LedgerKeepsEveryPlayerAndOneSentinel) {
          record("ANN", 5, "12-01-2026") + record("BOB", 9, "12-02-2026") + record("JOHN DOE", 0, kToday) +
              kSentinel,
          "JOHN DOE"},
-        {"double quote in the name", record("JOHN 'JD' DOE", 40, "12-01-2026") + kSentinel,
-         record("JOHN 'JD' DOE", 40, kToday) + kSentinel, "JOHN \"JD\" DOE"},
+        {"double quote in the name: marked, apart from the single quote's",
+         record("JOHN 'JD' DOE", 40, "12-01-2026") + record("JOHN 'JD' DOE #E7A492AA", 50, "12-01-2026") +
+             kSentinel,
+         record("JOHN 'JD' DOE", 40, "12-01-2026") + record("JOHN 'JD' DOE #E7A492AA", 50, kToday) + kSentinel,
+         "JOHN \"JD\" DOE"},
     };
     for (const Case& c : cases) {
         resetProgramState();

@@ -279,9 +279,10 @@ TEST_F(NodeSocketTest, SilentConnectionsAreClosedAndMonitorsGetInAgain) {
     std::string why;
     bool stale = false;
     std::vector<int> silent;
-    for (std::size_t k = 0; k < MonitorConsole::kMaxPeers; ++k)
+    for (std::size_t k = 0; k < MonitorConsole::kMaxPeers; ++k) {
         silent.push_back(nodesock::connectTo(nodesock::socketPath(folder, 1), why, stale));
-    console->show(screen);
+        console->show(screen);  // taken in at the door's next wait
+    }
     EXPECT_GE(console->maxWaitMs(), 0);
     EXPECT_LE(console->maxWaitMs(), MonitorConsole::kHelloWaitMs);
     const int refused = attach(*console);

@@ -368,8 +368,10 @@ class PlantedRunFolderTest(MonitorBase):
         self.assertEqual(out.returncode, 1)
         self.assertIn("node 7 is not running in this door folder", out.stderr.decode())
         # the same door folder named from elsewhere
-        out = subprocess.run([GORVANT, "--nodes", self.folder.path], cwd="/", capture_output=True, timeout=30)
-        self.assertIn(f"belongs to uid {self.uid}", out.stderr.decode())
+        for args in (["--nodes", self.folder.path], ["--monitor", self.folder.path, "7"]):
+            out = subprocess.run([GORVANT, *args], cwd="/", capture_output=True, timeout=30)
+            self.assertIn(f"the run folder {run} belongs to uid {self.uid}", out.stderr.decode(), args)
+            self.assertNoControls(out.stdout + out.stderr)
         self.assertEqual(open(log).read(), "listening\n", "nothing was said to the planted node")
 
         # a real door says why it runs without a monitor
@@ -426,6 +428,9 @@ class PlantedRunFolderTest(MonitorBase):
         rows = self.nodes()[1:]
         self.assertEqual(len(rows), 1, rows)
         self.assertRegex(rows[0], r"^\s+0  Zero Caller\s+30\s+2s  question 1$")
+        out = subprocess.run([GORVANT, "--nodes", self.folder.path], cwd="/", capture_output=True, text=True,
+                             timeout=30)
+        self.assertEqual(out.stdout.splitlines()[1:], rows)
 
         m = Monitor(self, 0, shell=shell)
         end = time.monotonic() + 10
