@@ -86,8 +86,10 @@ class SharedFilesTest(DoorTest):
         c3.send("N")
         self.assertEqual(c3.wait_exit(10), 0)
         led = f.ledger()
-        self.assertEqual(led, [("Early Bird", 50, "12-11-2026"), ("Hung Up Caller", 0, TODAY),
-                               ("Patient Caller", 0, TODAY), ("Later Caller", 0, TODAY), SENTINEL])
+        # (nodes 1 and 2 in the order their results were settled: either may be first)
+        self.assertEqual(led[:1] + sorted(led[1:3]) + led[3:],
+                         [("Early Bird", 50, "12-11-2026"), ("Hung Up Caller", 0, TODAY),
+                          ("Patient Caller", 0, TODAY), ("Later Caller", 0, TODAY), SENTINEL])
         self.assertEqual(self.pending_files(), [])
 
     def test_a_ledger_that_cannot_be_read_exactly_is_left_as_it_is(self):
