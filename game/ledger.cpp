@@ -421,7 +421,7 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
     if (!ahead.empty()) folded.push_back(ahead);
     for (const std::string& name : folded) {
         if (::unlink(files::resolve(name).c_str()) != 0 && errno != ENOENT)
-            doorLog("pending results in " + name +
+            doorLog("pending results in " + filterName(name) +
                     " are in the ledger but the file cannot be removed (" + std::strerror(errno) +
                     ")");
     }
