@@ -178,7 +178,7 @@ TEST_F(TopTenTest, EachCallerKeepsOnlyTheirBestAndTiesGoBelow) {
 
 TEST_F(TopTenTest, ControlBytesInTheNameStayOutOfTheFiles) {
     score(std::string("EVIL\x1b[2J GUY"), 70);
-    EXPECT_EQ(list().names[1], "Evil[2J Guy");
+    EXPECT_EQ(list().names[1], "Evil[2J Guy #5B5D148A");  // marked: a byte was taken out
     for (const char* name : {"Gorvant.BUL", "Gorvant.BLT"})
         EXPECT_EQ(readFile(name).find("\x1b[2J"), std::string::npos) << name;
     // The ANSI bulletin carries only its own colour sequences.

@@ -167,7 +167,8 @@ TEST(DisplayDoorLog, LinesCarryTimeNodeCallerAndNoControlBytes) {
     EXPECT_EQ(report(61, 0), 1);
     std::string log;
     files::readAll(files::resolve("gorvant.log"), log);
-    EXPECT_EQ(log,
-              "2026-12-12 21:05:03 node 2 [Evil[2JName] first\n"
-              "2026-12-12 21:05:05 node 2 [Evil[2JName] error 61 at position 0: Disk Full\n");
+    EXPECT_EQ(
+        log,
+        "2026-12-12 21:05:03 node 2 [Evil[2JName #1B9D8CCE] first\n"
+        "2026-12-12 21:05:05 node 2 [Evil[2JName #1B9D8CCE] error 61 at position 0: Disk Full\n");
 }

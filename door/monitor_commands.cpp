@@ -1,10 +1,14 @@
-// `gorvant --monitor [NODE]` and `gorvant --nodes`: the sysop's seat beside
-// the running sessions of a door folder. Both look for the nodes' sockets in
-// the run folders of the current folder.
+// `gorvant --monitor [DIR] [NODE]` and `gorvant --nodes [DIR]`: the sysop's
+// seat beside the running sessions of a door folder (the current folder when
+// none is named). Both look for the nodes' sockets in the run folders of the
+// door folder, only in those that the user running them (or root) owns and
+// nobody else may write, and talk only to a node whose door runs as that
+// user or as root: a node planted by another user is named, never believed.
 #include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +30,7 @@
 #include "platform/monitor_protocol.h"
 #include "platform/node_socket.h"
 #include "platform/platform.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -34,7 +39,7 @@ constexpr char kDetachKey = '\x1d';
 constexpr int kQueryTimeoutMs = 6000;
 
 struct NodeSocket {
-    int node = 0;
+    int node = -1;
     std::string path;
     std::string error;  // why it cannot be reached ("" when it can)
 };
@@ -47,12 +52,19 @@ std::string currentFolder() {
 // Why a run folder could not be looked into (another user's, usually).
 std::vector<std::string> folderErrors;
 
-// The nodes' sockets of this door folder; sockets nobody listens on any more
-// (a door that died) are removed on the way.
-std::vector<NodeSocket> liveSockets() {
+// The nodes' sockets of a door folder; sockets nobody listens on any more
+// (a door that died) are removed on the way, and nothing but sockets.
+std::vector<NodeSocket> liveSockets(const std::string& doorFolder) {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     std::map<int, NodeSocket> found;
-    for (const std::string& folder : nodesock::runFolders(currentFolder(), xdg ? xdg : "")) {
+    for (const std::string& folder : nodesock::runFolders(doorFolder, xdg ? xdg : "")) {
+        bool missing = false;
+        const std::string fault = nodesock::checkRunFolder(folder, missing);
+        if (missing) continue;
+        if (!fault.empty()) {
+            folderErrors.push_back(fault);
+            continue;
+        }
         DIR* dir = opendir(folder.c_str());
         if (!dir) {
             if (errno != ENOENT) folderErrors.push_back(folder + ": " + std::strerror(errno));
@@ -60,8 +72,10 @@ std::vector<NodeSocket> liveSockets() {
         }
         while (dirent* entry = readdir(dir)) {
             const int node = nodesock::nodeOfSocketName(entry->d_name);
-            if (node <= 0 || found.count(node)) continue;
+            if (node < 0 || found.count(node)) continue;
             const std::string path = folder + "/" + entry->d_name;
+            struct stat st {};
+            if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
             std::string why;
             bool stale = false;
             const int fd = nodesock::connectTo(path, why, stale);
@@ -71,13 +85,36 @@ std::vector<NodeSocket> liveSockets() {
                 if (errno == EACCES) found[node] = NodeSocket{node, path, why};
                 continue;
             }
+            const std::string untrusted = nodesock::peerFault(fd);
             close(fd);
-            found[node] = NodeSocket{node, path, ""};
+            found[node] =
+                NodeSocket{node, path, untrusted.empty() ? "" : "not trusted: " + untrusted};
         }
         closedir(dir);
     }
     std::vector<NodeSocket> out;
     for (auto& [node, socket] : found) out.push_back(socket);
+    return out;
+}
+
+// A connection to a node whose listener passes the check of its user; -1
+// with the reason otherwise.
+int connectTrusted(const std::string& path, std::string& why) {
+    bool stale = false;
+    const int fd = nodesock::connectTo(path, why, stale);
+    if (fd < 0) return -1;
+    why = nodesock::peerFault(fd);
+    if (why.empty()) return fd;
+    why = "not trusted: " + why;
+    close(fd);
+    return -1;
+}
+
+// A field a node sent, as `--nodes` prints it: through the door's one name
+// filter and no longer than a name may be.
+std::string shownField(const std::string& text) {
+    std::string out = filterName(text);
+    if (out.size() > kNameCap) out.resize(kNameCap);
     return out;
 }
 
@@ -113,9 +150,11 @@ NodeFacts queryNode(const NodeSocket& socket) {
     facts.error = socket.error;
     if (!socket.error.empty()) return facts;
     std::string why;
-    bool stale = false;
-    const int fd = nodesock::connectTo(socket.path, why, stale);
-    if (fd < 0) return facts;
+    const int fd = connectTrusted(socket.path, why);
+    if (fd < 0) {
+        facts.error = why;
+        return facts;
+    }
     std::string buffer;
     monitor::Message reply;
     if (nodesock::sendAll(fd, monitor::encode(monitor::kQuery, "")) &&
@@ -130,15 +169,24 @@ NodeFacts queryNode(const NodeSocket& socket) {
             at = tab + 1;
         }
         if (fields.size() >= 5) {
-            facts.caller = fields[1];
-            facts.left = fields[2];
-            facts.idle = fields[3];
-            facts.where = fields[4];
+            facts.caller = shownField(fields[1]);
+            facts.left = shownField(fields[2]);
+            facts.idle = shownField(fields[3]);
+            facts.where = shownField(fields[4]);
             facts.answered = true;
         }
     }
     close(fd);
     return facts;
+}
+
+// A door folder named on the command line: it must be a folder.
+bool isDoorFolder(const std::string& folder) {
+    struct stat st {};
+    if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    std::fprintf(stderr, "gorvant: %s is not a door folder: %s\n", folder.c_str(),
+                 stat(folder.c_str(), &st) == 0 ? "not a folder" : std::strerror(errno));
+    return false;
 }
 
 std::string padded(const std::string& text, std::size_t width) {
@@ -152,9 +200,11 @@ std::string rightAligned(const std::string& text, std::size_t width) {
 
 }  // namespace
 
-int nodesCommand() {
+int nodesCommand(int argc, char** argv) {
+    const std::string doorFolder = argc >= 3 ? std::string(argv[2]) : currentFolder();
+    if (argc >= 3 && !isDoorFolder(doorFolder)) return 1;
     std::vector<NodeFacts> rows;
-    for (const NodeSocket& socket : liveSockets()) rows.push_back(queryNode(socket));
+    for (const NodeSocket& socket : liveSockets(doorFolder)) rows.push_back(queryNode(socket));
     for (const auto& error : folderErrors)
         std::fprintf(stderr, "gorvant: cannot look into %s\n", error.c_str());
     if (rows.empty()) {
@@ -176,18 +226,33 @@ int nodesCommand() {
 }
 
 int monitorCommand(int argc, char** argv) {
-    const std::vector<NodeSocket> sockets = liveSockets();
-    NodeSocket chosen;
+    // [DIR] [NODE]: a lone argument of digits is a node.
+    std::string doorFolder = currentFolder(), wanted;
+    bool digitsOnly = false;
     if (argc >= 3) {
-        const std::string wanted = argv[2];
+        const std::string last = argv[argc - 1];
+        digitsOnly = !last.empty() && last.find_first_not_of("0123456789") == std::string::npos;
+    }
+    if (argc == 4) {
+        doorFolder = argv[2];
+        wanted = argv[3];
+    } else if (argc == 3 && digitsOnly) {
+        wanted = argv[2];
+    } else if (argc == 3) {
+        doorFolder = argv[2];
+    }
+    if (doorFolder != currentFolder() && !isDoorFolder(doorFolder)) return 1;
+    const std::vector<NodeSocket> sockets = liveSockets(doorFolder);
+    NodeSocket chosen;
+    if (!wanted.empty()) {
         const int node =
             wanted.find_first_not_of("0123456789") == std::string::npos && wanted.size() <= 5
                 ? std::atoi(wanted.c_str())
-                : 0;
+                : -1;
         for (const NodeSocket& s : sockets) {
             if (s.node == node) chosen = s;
         }
-        if (chosen.node == 0) {
+        if (chosen.node < 0) {
             std::fprintf(
                 stderr,
                 "gorvant: node %s is not running in this door folder (see gorvant --nodes)\n",
@@ -218,8 +283,7 @@ int monitorCommand(int argc, char** argv) {
         return 1;
     }
     std::string why;
-    bool stale = false;
-    const int fd = nodesock::connectTo(chosen.path, why, stale);
+    const int fd = connectTrusted(chosen.path, why);
     if (fd < 0) {
         std::fprintf(stderr, "gorvant: cannot attach to node %d: %s\n", chosen.node, why.c_str());
         return 1;
@@ -246,6 +310,10 @@ int monitorCommand(int argc, char** argv) {
     std::string buffer;
     std::string farewell;
     int status = 0;
+    // A shell starts here only after this monitor's own sysop pressed F5,
+    // never because the node asked for one.
+    bool shellAsked = false;
+    const std::string shellKey = std::string(1, '\0') + static_cast<char>(keys::kF5);
     for (;;) {
         if (hangupSignalled) break;
         while (console->keyWaiting()) {
@@ -255,6 +323,7 @@ int monitorCommand(int argc, char** argv) {
                     "Detached from node " + std::to_string(chosen.node) + "; the session goes on.";
                 break;
             }
+            if (key == shellKey) shellAsked = true;
             if (!key.empty() && !nodesock::sendAll(fd, monitor::encode(monitor::kKey, key))) break;
         }
         if (!farewell.empty()) break;
@@ -293,9 +362,13 @@ int monitorCommand(int argc, char** argv) {
                 monitor::applyUpdate(picture, message.payload);
                 changed = true;
             } else if (message.type == monitor::kShell) {
-                console->runShell(doorin::runSysopShellProcess);  // in the monitor's own terminal
+                if (shellAsked) {
+                    shellAsked = false;
+                    console->runShell(
+                        doorin::runSysopShellProcess);  // in the monitor's own terminal
+                    changed = true;
+                }
                 nodesock::sendAll(fd, monitor::encode(monitor::kShellDone, ""));
-                changed = true;
             }
         }
         if (!ok) {

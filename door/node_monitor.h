@@ -16,7 +16,7 @@ void setSessionStage(std::function<std::string()> stage);
 // seconds and where the session stands, separated by tabs.
 std::string nodeDescription();
 
-// `gorvant --monitor [NODE]` and `gorvant --nodes`, run in the door folder.
-// They return the program's exit code.
+// `gorvant --monitor [DIR] [NODE]` and `gorvant --nodes [DIR]`, for the door
+// folder DIR or the current folder. They return the program's exit code.
 int monitorCommand(int argc, char** argv);
-int nodesCommand();
+int nodesCommand(int argc, char** argv);

@@ -239,8 +239,9 @@ int gorvantMain(int argc, char** argv) {
             return 0;
         }
     }
-    if (command == "--nodes" && argc == 2) return runCommand("--nodes", nodesCommand);
-    if (command == "--monitor" && argc <= 3)
+    if (command == "--nodes" && argc <= 3)
+        return runCommand("--nodes", [&] { return nodesCommand(argc, argv); });
+    if (command == "--monitor" && argc <= 4)
         return runCommand("--monitor", [&] { return monitorCommand(argc, argv); });
     try {
         // The wall clock and no sysop console yet (start-up picks the line

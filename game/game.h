@@ -113,9 +113,11 @@ void scoreTouchdown();
 
 // ---- Ledger and BBS Bowl ---------------------------------------------------------------
 // A caller's name as stored in the game's files: the one name filter
-// (filterName), and a double quote (which the data form cannot hold) becomes
-// a single quote.
+// (filterName), cut to kNameCap bytes, and a double quote (which the data
+// form cannot hold) becomes a single quote.
 std::string storedName(const std::string& name);
+// The money that wins the BBS Bowl.
+inline constexpr i32 kBowlGoal = 1000;
 // The error code of a ledger that cannot be read back exactly ("Type Mismatch").
 inline constexpr int kBadLedger = 13;
 struct LedgerRecord {
@@ -133,6 +135,9 @@ bool parseLedger(const std::string& bytes, std::vector<LedgerRecord>& records, s
 // lock, or the ledger could not be read) wait in pending files beside the
 // ledger; this folds them into the ledger and the top ten under the lock.
 // Without the lock in a short time it leaves them for the next session.
+// Results are folded in the order their games ended; a file that cannot be
+// read as the game writes one is renamed to end in ".bad" (and logged once)
+// instead of being applied.
 void foldPendingResults();
 // The names of the pending files in the door folder, in name order.
 std::vector<std::string> pendingResultFiles();

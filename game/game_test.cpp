@@ -57,7 +57,7 @@ TEST(GameNames, StoredNameCanBeWrittenAndFoundAgain) {
 // A name that the filter empties gets a stand-in of its own: the same for the
 // same caller, different for callers whose raw names or records differ.
 TEST(GameNames, StandInKeepsCallersApart) {
-    EXPECT_EQ(callerNameFrom("Pat\x9b O'Hara\x1b", 0), "Pat O'Hara");
+    EXPECT_EQ(callerNameFrom("Pat O'Hara", 0), "Pat O'Hara");
     const std::string a = callerNameFrom("\x1b\x1b", 0);
     EXPECT_EQ(a.substr(0, 7), "Caller ");
     EXPECT_EQ(a.size(), 15u);
@@ -72,6 +72,62 @@ TEST(GameNames, StandInKeepsCallersApart) {
         all.insert(o);
     }
     EXPECT_EQ(all.size(), 7u);
+}
+
+// The one name filter drops the 8-bit CSI in both its forms, and nothing of
+// what it leaves can form one again.
+TEST(GameNames, FilterDropsControlsAndBothFormsOfTheCsi) {
+    const struct {
+        std::string raw, filtered;
+    } cases[] = {
+        {"Ann\x7f\x01\x9b Lee", "Ann Lee"},
+        {"Ann \xC2\x9B"
+         "2J Lee",
+         "Ann 2J Lee"},  // UTF-8 CSI
+        {"\xC2\xC2\x9B\x9B"
+         "0m",
+         "0m"},                                            // one inside the other
+        {"\xC2\x1b\x9B[m", "[m"},                          // a control between
+        {"Jos\xC3\xA9 \xC2\xA9", "Jos\xC3\xA9 \xC2\xA9"},  // other UTF-8 stays
+        {"\x80\x9A\xC2", "\x80\x9A\xC2"},                  // CP437 letters stay
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(filterName(c.raw), c.filtered) << c.raw;
+        EXPECT_EQ(filterName(c.filtered), c.filtered);
+    }
+}
+
+// Different names from the BBS never meet in one name (and so one record of
+// the ledger), whatever the filter, the quote of the data form and the cap
+// take out; and no name is longer than the cap.
+TEST(GameNames, DifferentRawNamesNeverShareAStoredName) {
+    const std::string long70(70, 'x');
+    const std::string raws[] = {
+        "Jo \"Ace\" Smith",
+        "Jo 'Ace' Smith",
+        "Jo 'Ace'\x01 Smith",
+        "Jo 'Ace' Smith\x1b",
+        "Jo 'Ace' Smith #" + nametext::hashDigits("Jo \"Ace\" Smith"),
+        "Jo 'Ace' Smith #" + nametext::hashDigits("Jo 'Ace'\x01 Smith"),
+        "Caller " + nametext::hashDigits(std::string("\x1b") + "0"),
+        "\x1b",
+        long70,
+        long70 + "y",
+        std::string(60, 'x'),
+        std::string(50, 'x') + " #" + nametext::hashDigits(long70),
+    };
+    std::set<std::string> stored;
+    for (const std::string& raw : raws) {
+        const std::string name = callerNameFrom(raw, 0);
+        EXPECT_LE(storedName(name).size(), kNameCap) << raw;
+        EXPECT_EQ(callerNameFrom(raw, 0), name);
+        EXPECT_TRUE(stored.insert(storedName(name)).second) << raw << " -> " << name;
+    }
+    EXPECT_EQ(callerNameFrom("Jo 'Ace' Smith", 0), "Jo 'Ace' Smith");
+    EXPECT_EQ(callerNameFrom(std::string(60, 'x'), 0), std::string(60, 'x'));
+    EXPECT_EQ(callerNameFrom("Jo \"Ace\" Smith", 0), "Jo \"Ace\" Smith #B46368C0");
+    EXPECT_EQ(storedName(callerNameFrom("Jo \"Ace\" Smith", 0)), "Jo 'Ace' Smith #B46368C0");
+    EXPECT_EQ(callerNameFrom(std::string(10'000'000, 'N'), 0).size(), kNameCap);
 }
 
 namespace {
@@ -122,7 +178,11 @@ TEST_F(StandingTest, APlayerInTheLastRecordIsStillFound) {
 }
 
 TEST_F(StandingTest, ACallerWithADoubleQuoteIsFoundUnderTheStoredName) {
-    writeFile("money.dat", std::string("\"JOHN 'JD' DOE\",120,\"12-01-2026\"\r\n") + kSentinel);
+    // (the mark keeps him apart from a JOHN 'JD' DOE)
+    writeFile("money.dat",
+              std::string("\"JOHN 'JD' DOE\",7,\"12-01-2026\"\r\n\"JOHN 'JD' DOE #E7A492AA\",120,"
+                          "\"12-01-2026\"\r\n") +
+                  kSentinel);
     session.fullName = "JOHN \"JD\" DOE";
     loadStanding();
     EXPECT_EQ(game.money, 120);

@@ -7,12 +7,15 @@
 // what is there now, so two nodes finishing at once both keep their results.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <optional>
 
 #include "bulletins/bulletins.h"
@@ -173,27 +176,77 @@ long dateKey(const std::string& date) {
            std::stol(date.substr(3, 2));
 }
 
+// A result waiting in a pending file: which kind, whose, the money, the
+// session's date and when the game ended (nanoseconds since 1970 UTC), so
+// that results are folded in the order their games ended whatever the names
+// of their files.
 struct PendingResult {
     std::string kind;  // kGameResult or kBowlResult
     std::string name;
     i32 money = 0;
     std::string date;
+    std::uint64_t endedNs = 0;
 };
+
+std::uint64_t wallClockNs() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u +
+           static_cast<std::uint64_t>(now.tv_nsec);
+}
 
 std::string pendingText(const std::vector<PendingResult>& results) {
     std::string text;
     for (const PendingResult& r : results)
-        text += dataRecord({quotedValue(r.kind), quotedValue(r.name), std::to_string(r.money), quotedValue(r.date)});
+        text += dataRecord({quotedValue(r.kind), quotedValue(r.name), std::to_string(r.money),
+                            quotedValue(r.date), quotedValue(std::to_string(r.endedNs))});
     return text;
 }
 
-bool parsePending(const std::string& bytes, std::vector<PendingResult>& results) {
+bool validDate(const std::string& date) {
+    const long key = dateKey(date);
+    const long month = key / 100 % 100, day = key % 100;
+    return key != 0 && date[2] == '-' && date[5] == '-' && month >= 1 && month <= 12 && day >= 1 &&
+           day <= 31;
+}
+
+// A name as the game itself stores one: whole under the filter and the cap,
+// and not blank.
+bool validStoredName(const std::string& name) {
+    return !name.empty() && storedName(name) == name &&
+           name.find_first_not_of(' ') != std::string::npos;
+}
+
+// The results of a pending file, read as exactly as the ledger: the values
+// as the game writes them, names that the filter and the cap leave whole, a
+// real date, no money below 0 and a Bowl only with the goal reached. A file
+// written before results carried the end of their game gives its own time of
+// change (`fileNs`) instead.
+bool parsePendingResults(const std::string& bytes, std::uint64_t fileNs,
+                         std::vector<PendingResult>& results) {
+    results.clear();
     std::vector<ExactValue> values;
     std::size_t badAt = 0;
-    if (!readExactValues(bytes, values, badAt) || !recordsOf(values, "ttnt", bytes.size(), badAt)) return false;
-    for (std::size_t k = 0; k < values.size(); k += 4) {
-        if (values[k].value != kGameResult && values[k].value != kBowlResult) return false;
-        results.push_back({values[k].value, values[k + 1].value, values[k + 2].number, values[k + 3].value});
+    if (!readExactValues(bytes, values, badAt)) return false;
+    std::size_t width = 5;
+    if (!recordsOf(values, "ttntt", bytes.size(), badAt)) {
+        width = 4;
+        if (!recordsOf(values, "ttnt", bytes.size(), badAt)) return false;
+    }
+    for (std::size_t k = 0; k < values.size(); k += width) {
+        PendingResult r{values[k].value, values[k + 1].value, values[k + 2].number,
+                        values[k + 3].value, fileNs};
+        if (r.kind != kGameResult && r.kind != kBowlResult) return false;
+        if (!validStoredName(r.name) || r.money < 0 || !validDate(r.date)) return false;
+        if (r.kind == kBowlResult && r.money < kBowlGoal) return false;
+        if (width == 5) {
+            const std::string& ended = values[k + 4].value;
+            if (ended.empty() || ended.size() > 19 ||
+                ended.find_first_not_of("0123456789") != std::string::npos)
+                return false;
+            r.endedNs = std::stoull(ended);
+        }
+        results.push_back(std::move(r));
     }
     return true;
 }
@@ -202,6 +255,20 @@ bool isPendingName(const std::string& name) {
     const std::string upper = upperText(name), prefix = upperText(kPendingPrefix), suffix = upperText(kPendingSuffix);
     return upper.size() > prefix.size() + suffix.size() && upper.compare(0, prefix.size(), prefix) == 0 &&
            upper.compare(upper.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// A pending file that cannot be read as the game writes one is renamed
+// (".dat" becomes ".bad") so that it is neither applied nor met again.
+void setPendingAside(const std::string& name, const std::string& why) {
+    const std::string aside =
+        name.substr(0, name.size() - std::string(kPendingSuffix).size()) + ".bad";
+    if (::rename(name.c_str(), aside.c_str()) == 0) {
+        doorLog("pending results in " + filterName(name) + " " + why + ": moved aside to " +
+                filterName(aside) + ", nothing of it applied");
+    } else {
+        doorLog("pending results in " + filterName(name) + " " + why +
+                " and cannot be moved aside (" + std::strerror(errno) + "): nothing of it applied");
+    }
 }
 
 }  // namespace
@@ -242,16 +309,29 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
     std::vector<PendingResult> results;
     for (const std::string& name : pendingResultFiles()) {
         std::string bytes;
-        if (files::readAll(name, bytes) != 0) continue;
         std::vector<PendingResult> found;
-        if (!parsePending(bytes, found)) {
-            doorLog("pending results in " + name + " cannot be read: the file is left as it is");
+        if (files::readAll(name, bytes) != 0) {
+            setPendingAside(name, "cannot be read");
+            continue;
+        }
+        struct stat st {};
+        const std::uint64_t fileNs =
+            ::stat(files::resolve(name).c_str(), &st) == 0
+                ? static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u + st.st_mtim.tv_nsec
+                : 0;
+        if (!parsePendingResults(bytes, fileNs, found)) {
+            setPendingAside(name, "are not results the game wrote");
             continue;
         }
         results.insert(results.end(), found.begin(), found.end());
         folded.push_back(name);
     }
+    // In the order the games ended; this game's own result (ended now) last
+    // of all but a later one.
     results.insert(results.end(), mine.begin(), mine.end());
+    std::stable_sort(
+        results.begin(), results.end(),
+        [](const PendingResult& a, const PendingResult& b) { return a.endedNs < b.endedNs; });
     if (results.empty() && !extras.questionIndex && !extras.nextNew) return true;
 
     std::string bytes;
@@ -288,19 +368,16 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
             game.lastWinner = r.name;
             continue;
         }
-        bool found = false, applied = false;
+        // The result is the caller's standing from now on, whatever date
+        // his record had (a clock set back, nodes in other time zones).
+        bool found = false;
         for (LedgerRecord& record : records) {
             if (record.name != r.name) continue;
             found = true;
-            // A record already newer than the result (a refold) stays.
-            if (dateKey(record.date) <= dateKey(r.date)) {
-                record.money = r.money;
-                record.date = r.date;
-                applied = true;
-            }
+            record.money = r.money;
+            record.date = r.date;
         }
         if (!found) records.push_back({r.name, r.money, r.date});
-        if (found && !applied) continue;
         if (!listLoaded) {
             loadTopTen(list);
             listLoaded = true;
@@ -339,17 +416,15 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
     if (seasonReset) stage("winner.dat", dataRecord({quotedValue(game.lastWinner)}));
     const int code = group.commit(durableFirst);
     if (code != 0) reportError(code, 0);
-    if (seasonReset && !bulletins) {
-        removeIfPresent("Gorvant.blt");
-        removeIfPresent("Gorvant.bul");
-        removeIfPresent("Gorvantg.blt");
-    }
-    if (!folded.empty())
-        doorLog(std::to_string(results.size() - mine.size()) + " pending result(s) folded into the ledger");
-    // The league hears of the ledger as it now stands.
-    if (!results.empty()) leagueAfterGame(seasonReset);
+    // The ledger holds them now: the pending files go before anything else
+    // runs, so that nothing later can leave them to be folded again.
     if (!ahead.empty()) folded.push_back(ahead);
-    for (const std::string& name : folded) ::unlink(files::resolve(name).c_str());
+    for (const std::string& name : folded) {
+        if (::unlink(files::resolve(name).c_str()) != 0 && errno != ENOENT)
+            doorLog("pending results in " + filterName(name) +
+                    " are in the ledger but the file cannot be removed (" + std::strerror(errno) +
+                    ")");
+    }
     // A season's reset must not run twice: its pending record goes for good.
     if (seasonReset) {
         const int dfd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -358,6 +433,16 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
             ::close(dfd);
         }
     }
+    if (folded.size() > (ahead.empty() ? 0u : 1u))
+        doorLog(std::to_string(results.size() - mine.size()) +
+                " pending result(s) folded into the ledger");
+    if (seasonReset && !bulletins) {
+        removeIfPresent("Gorvant.blt");
+        removeIfPresent("Gorvant.bul");
+        removeIfPresent("Gorvantg.blt");
+    }
+    // The league hears of the ledger as it now stands.
+    if (!results.empty()) leagueAfterGame(seasonReset);
     return true;
 }
 
@@ -408,6 +493,7 @@ void foldPendingResults() {
 
 std::string storedName(const std::string& name) {
     std::string stored = filterName(name);
+    if (stored.size() > kNameCap) stored.resize(kNameCap);
     for (char& c : stored)
         if (c == '"') c = '\'';
     return stored;
@@ -435,7 +521,7 @@ void loadStanding() {
 void loadWinner() {
     std::vector<std::string> values = readDataFile("winner.dat");
     if (values.empty()) reportError(files::kPastEnd, 0);
-    game.lastWinner = filterName(values[0]);  // shown on the welcome screen
+    game.lastWinner = storedName(values[0]);  // shown on the welcome screen
 }
 
 void addEarnings() {
@@ -455,7 +541,8 @@ namespace {
 // Nextnew.dat and the top ten, committed as one in one turn of the directory
 // lock; kept pending when the lock does not come in time.
 void commitStandings() {
-    const std::vector<PendingResult> mine{{kGameResult, storedName(callerName()), game.money, clockDateText()}};
+    const std::vector<PendingResult> mine{
+        {kGameResult, storedName(callerName()), game.money, clockDateText(), wallClockNs()}};
     bool kept = false;
     {
         files::DirLock lock;
@@ -473,7 +560,7 @@ void commitStandings() {
 }
 
 std::vector<PendingResult> bowlResult() {
-    return {{kBowlResult, storedName(game.lastWinner), game.money, clockDateText()}};
+    return {{kBowlResult, storedName(game.lastWinner), game.money, clockDateText(), wallClockNs()}};
 }
 
 // The winner's best score in the top ten before the offer shows it. False when
@@ -508,7 +595,7 @@ void commitBowlWin() {
 void settleLeftGame() {
     if (!game.firstQuestionAsked || game.resultsCommitted) return;
     if (game.questionsAnswered >= 16) addEarnings();
-    if (game.earningsAdded && game.money >= 1000) {
+    if (game.earningsAdded && game.money >= kBowlGoal) {
         game.lastWinner = callerName();
         if (recordWinnersBestScore()) commitBowlWin();
         return;
@@ -518,7 +605,7 @@ void settleLeftGame() {
 
 void settleGame() {
     addEarnings();
-    if (game.money >= 1000) {
+    if (game.money >= kBowlGoal) {
         game.lastWinner = callerName();
         winBowl();
     }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <deque>
@@ -524,8 +525,11 @@ TEST_F(WholeGame, LedgerKeepsEveryPlayerAndOneSentinel) {
          record("ANN", 5, "12-01-2026") + record("BOB", 9, "12-02-2026") + record("JOHN DOE", 0, kToday) +
              kSentinel,
          "JOHN DOE"},
-        {"double quote in the name", record("JOHN 'JD' DOE", 40, "12-01-2026") + kSentinel,
-         record("JOHN 'JD' DOE", 40, kToday) + kSentinel, "JOHN \"JD\" DOE"},
+        {"double quote in the name: marked, apart from the single quote's",
+         record("JOHN 'JD' DOE", 40, "12-01-2026") + record("JOHN 'JD' DOE #E7A492AA", 50, "12-01-2026") +
+             kSentinel,
+         record("JOHN 'JD' DOE", 40, "12-01-2026") + record("JOHN 'JD' DOE #E7A492AA", 50, kToday) + kSentinel,
+         "JOHN \"JD\" DOE"},
     };
     for (const Case& c : cases) {
         resetProgramState();
@@ -556,30 +560,145 @@ TEST_F(WholeGame, MissingDataFileIsReportedAndNothingSaved) {
     EXPECT_EQ(ledger(), kSentinel);
 }
 
+namespace {
+// A pending file's record as the game writes it, its game ended at `endedNs`.
+std::string pendingRecord(const std::string& kind, const std::string& name, int money,
+                          const std::string& date, const std::string& endedNs) {
+    return "\"" + kind + "\",\"" + name + "\"," + std::to_string(money) + ",\"" + date + "\",\"" +
+           endedNs + "\"\r\n";
+}
+
+// Sets a file's time of change, in seconds since 1970.
+void setFileTime(const std::string& name, long seconds) {
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0) << name;
+}
+
+int countOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+}  // namespace
+
 TEST_F(WholeGame, ResultsLeftPendingAreFoldedInByTheNextSession) {
     writeFile("money.dat", record("ANN", 40, "12-01-2026") + record("CAL", 300, "12-10-2026") + kSentinel);
-    // Two nodes whose lock waits ended without the lock, and a result older
-    // than the ledger's record (one folded in before, then found again).
+    // Two nodes whose lock waits ended without the lock (files written before
+    // results carried the end of their game: their time of change stands in),
+    // and a result dated before the ledger's record (another node's clock).
     writeFile("pending-node2-4242.dat", "\"game\",\"ANN\",90,\"12-11-2026\"\r\n");
     writeFile("PENDING-NODE3-77.DAT", "\"game\",\"BOB\",20,\"12-11-2026\"\r\n\"game\",\"CAL\",5,\"12-09-2026\"\r\n");
-    writeFile("pending-node4-5.dat", "\"game\",\"DAN\",1.5E+3,\"12-11-2026\"\r\n");  // unreadable: kept
+    setFileTime("pending-node2-4242.dat", 2000);
+    setFileTime("PENDING-NODE3-77.DAT", 1000);
+    writeFile("pending-node4-5.dat",
+              "\"game\",\"DAN\",1.5E+3,\"12-11-2026\"\r\n");  // unreadable: set aside
     plan = "Q";
     EXPECT_EQ(play(), 0);
-    EXPECT_EQ(ledger(), record("ANN", 90, "12-11-2026") + record("CAL", 300, "12-10-2026") +
-                            record("BOB", 20, "12-11-2026") + record("JOHN DOE", 0, kToday) + kSentinel);
+    EXPECT_EQ(ledger(), record("ANN", 90, "12-11-2026") + record("CAL", 5, "12-09-2026") +
+                            record("BOB", 20, "12-11-2026") + record("JOHN DOE", 0, kToday) +
+                            kSentinel);
     EXPECT_FALSE(std::filesystem::exists("pending-node2-4242.dat"));
     EXPECT_FALSE(std::filesystem::exists("PENDING-NODE3-77.DAT"));
-    EXPECT_TRUE(std::filesystem::exists("pending-node4-5.dat"));
+    EXPECT_FALSE(std::filesystem::exists("pending-node4-5.dat"));
+    EXPECT_TRUE(std::filesystem::exists("pending-node4-5.bad"));
     const std::string list = readFile("Gorvant.BUL");
     EXPECT_NE(list.find(" 90 ,Ann"), std::string::npos) << list;
     EXPECT_NE(list.find(" 20 ,Bob"), std::string::npos) << list;
-    EXPECT_EQ(list.find("Cal"), std::string::npos) << list;
-    EXPECT_NE(readFile("gorvant.log").find("pending-node4-5.dat cannot be read"), std::string::npos);
+    EXPECT_NE(readFile("gorvant.log")
+                  .find("pending-node4-5.dat are not results the game wrote: moved aside"),
+              std::string::npos);
     // This session's own result was committed: no pending file of its own stays.
     int pending = 0;
     for (const auto& e : std::filesystem::directory_iterator("."))
         if (e.path().filename().string().rfind("pending-node0", 0) == 0) ++pending;
     EXPECT_EQ(pending, 0);
+}
+
+// A clock set back, or nodes in other time zones: the record is dated after
+// the session, and the game still counts.
+TEST_F(WholeGame, ARecordDatedAheadStillTakesTheGamesResult) {
+    writeFile("money.dat",
+              record("ANN", 40, "12-01-2026") + record("JOHN DOE", 100, "12-31-2026") + kSentinel);
+    writeFile("pending-node2-7.dat", pendingRecord("game", "ANN", 60, "12-11-2026", "5"));
+    randoms = callerFirstLongGains();
+    plan =
+        "RRRRRWW"
+        "RWRWRWRWR";
+    EXPECT_EQ(play(), 0);
+    EXPECT_EQ(ledger(),
+              record("ANN", 60, "12-11-2026") + record("JOHN DOE", 240, kToday) + kSentinel);
+    EXPECT_NE(readFile("Gorvant.BUL").find(" 240 ,John Doe"), std::string::npos);
+}
+
+// The file names sort the later game first ("1-10" before "1-9"); the games
+// ended the other way round: the Bowl, then a game of the new season.
+TEST_F(WholeGame, PendingResultsAcrossABowlAreFoldedInTheOrderTheGamesEnded) {
+    writeFile("money.dat",
+              record("ANN", 900, "12-10-2026") + record("ZED", 300, "12-10-2026") + kSentinel);
+    writeFile("money1.dat", record("HOUSE", 1, "01-01-2026") + kSentinel);
+    writeFile("pending-node1-10.dat",
+              pendingRecord("game", "ZED", 330, "12-11-2026", "1765400000000000002"));
+    writeFile("pending-node1-9.dat",
+              pendingRecord("bowl", "ANN", 1010, "12-11-2026", "1765400000000000001"));
+    plan = "Q";
+    EXPECT_EQ(play(), 0);
+    EXPECT_EQ(ledger(), record("HOUSE", 1, "01-01-2026") + record("ZED", 330, "12-11-2026") +
+                            record("JOHN DOE", 0, kToday) + kSentinel);
+    EXPECT_EQ(readFile("winner.dat"), "\"ANN\"\r\n");
+    EXPECT_FALSE(std::filesystem::exists("pending-node1-10.dat"));
+    EXPECT_FALSE(std::filesystem::exists("pending-node1-9.dat"));
+    EXPECT_NE(readFile("gorvant.log").find("2 pending result(s) folded into the ledger"),
+              std::string::npos);
+}
+
+// A pending file that the game did not write so is never applied: it is set
+// aside with one line in the log, and later sessions neither apply nor log it.
+TEST_F(WholeGame, ACraftedPendingFileIsSetAsideOnceAndNeverApplied) {
+    const std::string ledgerBefore = record("ANN", 40, "12-01-2026") + kSentinel;
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"pending-node1-1.dat",
+         pendingRecord("bowl", "ANN", 999, "12-11-2026", "1")},  // no Bowl below the goal
+        {"pending-node1-2.dat", pendingRecord("game", "ANN\x1b[2J", 50, "12-11-2026", "1")},
+        {"pending-node1-3.dat", pendingRecord("game", "ANN", -5, "12-11-2026", "1")},
+        {"pending-node1-4.dat", pendingRecord("game", "ANN", 50, "13-45-2026", "1")},
+        {"pending-node1-5.dat", pendingRecord("seed", "ANN", 50, "12-11-2026", "1")},
+        {"pending-node1-6.dat", pendingRecord("game", "ANN", 50, "12-11-2026", "1e9")},
+        {"pending-node1-7.dat", pendingRecord("game", std::string(61, 'A'), 50, "12-11-2026", "1")},
+        {"pending-node1-8.dat", pendingRecord("game", "", 50, "12-11-2026", "1")},
+        {"pending-node1-9.dat",
+         pendingRecord("game", "ANN", 50, "12-11-2026", "1") + "\"game\",\"ANN\""},
+        {"pending-node1-10.dat", "\"game\",\"ANN\",99999999999,\"12-11-2026\",\"1\"\r\n"},
+    };
+    writeFile("money.dat", ledgerBefore);
+    for (const auto& c : cases) writeFile(c.file, c.bytes);
+    plan = "Q";
+    EXPECT_EQ(play(), 0);
+    EXPECT_EQ(ledger(),
+              record("ANN", 40, "12-01-2026") + record("JOHN DOE", 0, kToday) + kSentinel);
+    EXPECT_EQ(readFile("winner.dat"), "\"LAST CHAMP\"\r\n");
+    std::string log = readFile("gorvant.log");
+    for (const auto& c : cases) {
+        std::string aside = c.file;
+        aside.replace(aside.size() - 4, 4, ".bad");
+        EXPECT_FALSE(std::filesystem::exists(c.file)) << c.file;
+        EXPECT_EQ(readFile(aside), c.bytes) << aside;
+        EXPECT_EQ(countOf(log, std::string(c.file) +
+                                   " are not results the game wrote: moved aside to " + aside),
+                  1)
+            << c.file;
+    }
+    EXPECT_EQ(log.find('\x1b'), std::string::npos);
+    restart();
+    session.fullName = "ANN";
+    plan = "Q";
+    EXPECT_EQ(play(), 0);
+    log = readFile("gorvant.log");
+    for (const auto& c : cases) EXPECT_EQ(countOf(log, c.file), 1) << c.file;
+    EXPECT_EQ(ledger(), record("ANN", 0, kToday) + kSentinel);
 }
 
 TEST_F(WholeGame, ALedgerChangedToOneThatCannotBeReadKeepsTheResultPending) {
@@ -593,7 +712,8 @@ TEST_F(WholeGame, ALedgerChangedToOneThatCannotBeReadKeepsTheResultPending) {
     std::string kept;
     for (const auto& e : std::filesystem::directory_iterator("."))
         if (e.path().filename().string().rfind("pending-node", 0) == 0) kept = readFile(e.path().string());
-    EXPECT_EQ(kept, "\"game\",\"JOHN DOE\",0,\"" + std::string(kToday) + "\"\r\n");
+    const std::string head = "\"game\",\"JOHN DOE\",0,\"" + std::string(kToday) + "\",\"";
+    EXPECT_EQ(kept.substr(0, head.size()), head) << kept;
 }
 
 namespace {

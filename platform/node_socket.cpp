@@ -10,11 +10,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/platform.h"
 
@@ -63,6 +65,14 @@ std::string errnoText(int err) {
     return std::strerror(err);
 }
 
+// The door's clock when it has one (simulated in tests), else the machine's.
+std::int64_t nowMs() {
+    if (platform.clock) return platform.clock->nowMs();
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 }  // namespace
 
 std::vector<std::string> runFolders(const std::string& doorFolder,
@@ -81,11 +91,48 @@ int nodeOfSocketName(const std::string& name) {
     const std::string head = "node", tail = ".sock";
     if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
         name.compare(name.size() - tail.size(), tail.size(), tail) != 0) {
-        return 0;
+        return -1;
     }
     const std::string digits = name.substr(head.size(), name.size() - head.size() - tail.size());
-    if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+    if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
     return std::atoi(digits.c_str());
+}
+
+std::string checkRunFolder(const std::string& folder, bool& missing) {
+    missing = false;
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) != 0) {
+        if (errno == ENOENT) {
+            missing = true;
+            return "";
+        }
+        return "cannot use the run folder " + folder + ": " + errnoText(errno);
+    }
+    if (!S_ISDIR(st.st_mode)) return "the run folder " + folder + " is not a folder";
+    if (st.st_uid != geteuid() && st.st_uid != 0) {
+        return "the run folder " + folder + " belongs to uid " + std::to_string(st.st_uid) +
+               ", neither to uid " + std::to_string(geteuid()) + " nor to root: not used";
+    }
+    if ((st.st_mode & 022) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        return "the run folder " + folder + " may be written by others (mode " + mode +
+               "): not used";
+    }
+    return "";
+}
+
+std::string peerFault(int fd) {
+    ucred cred{};
+    socklen_t length = sizeof cred;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
+        return "the user of the process listening there could not be learned";
+    if (cred.uid != geteuid() && cred.uid != 0) {
+        return "the process listening there (pid " + std::to_string(cred.pid) + ") runs as uid " +
+               std::to_string(cred.uid) + ", neither as uid " + std::to_string(geteuid()) +
+               " nor as root";
+    }
+    return "";
 }
 
 std::string prepareRunFolder(const std::string& folder) {
@@ -245,14 +292,40 @@ void MonitorConsole::service() {
         fds.push_back(
             {peer->fd, static_cast<short>(POLLIN | (peer->out.empty() ? 0 : POLLOUT)), 0});
     }
-    if (poll(fds.data(), fds.size(), 0) <= 0) return;
+    if (poll(fds.data(), fds.size(), 0) <= 0) {
+        dropSilent();
+        return;
+    }
     std::size_t k = 0;
     if (listenFd_ >= 0 && fds[k++].revents != 0) acceptPeers();
     for (std::size_t i = 0; i < peers_.size() && k < fds.size(); ++i, ++k) {
         if (fds[k].revents & (POLLIN | POLLHUP | POLLERR)) readPeer(*peers_[i]);
         if (!peers_[i]->gone && (fds[k].revents & POLLOUT)) flush(*peers_[i]);
     }
+    dropSilent();
+}
+
+void MonitorConsole::dropSilent() {
+    const std::int64_t now = nodesock::nowMs();
+    for (auto& peer : peers_) {
+        if (!peer->hello && !peer->gone && now >= peer->helloByMs) {
+            log_("monitor peer said nothing within " + std::to_string(kHelloWaitMs / 1000) +
+                 " s; disconnected");
+            peer->gone = true;
+        }
+    }
     dropGone();
+}
+
+int MonitorConsole::maxWaitMs() const {
+    int limit = inner_->maxWaitMs();
+    const std::int64_t now = nodesock::nowMs();
+    for (const auto& peer : peers_) {
+        if (peer->hello || peer->gone) continue;
+        const std::int64_t left = std::max<std::int64_t>(0, peer->helloByMs - now);
+        if (limit < 0 || left < limit) limit = static_cast<int>(left);
+    }
+    return limit;
 }
 
 void MonitorConsole::acceptPeers() {
@@ -292,6 +365,7 @@ void MonitorConsole::acceptPeers() {
         auto peer = std::make_unique<Peer>();
         peer->fd = fd;
         peer->uid = cred.uid;
+        peer->helloByMs = nodesock::nowMs() + kHelloWaitMs;
         peers_.push_back(std::move(peer));
         readPeer(*peers_.back());  // its hello is usually there already
     }

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -24,8 +25,20 @@ namespace nodesock {
 std::vector<std::string> runFolders(const std::string& doorFolder,
                                     const std::string& xdgRuntimeDir);
 std::string socketPath(const std::string& runFolder, int node);
-// The node number of a socket's file name ("node12.sock"), 0 for others.
+// The node number of a socket's file name ("node12.sock", "node0.sock"), -1
+// for others.
 int nodeOfSocketName(const std::string& name);
+
+// Whether `gorvant --nodes` and `--monitor` may trust a run folder: a real
+// folder (not a link) owned by the user running them or by root, that
+// neither its group nor others may write. Returns "" when it may, otherwise
+// the reason; `missing` is set (with "") when there is no such folder.
+std::string checkRunFolder(const std::string& folder, bool& missing);
+
+// Whether the process on the other end of a connected Unix socket runs as
+// this process's user or as root (as the door asks of a monitor): "" when it
+// does, otherwise the reason.
+std::string peerFault(int fd);
 
 // Creates the folder (and its parent) mode 0700 when missing and checks that
 // it is the door's own and not open to others. Returns "" or the reason.
@@ -61,6 +74,8 @@ class MonitorConsole : public LocalConsole {
     // Connections served at once, and keys held until the door reads them.
     static constexpr std::size_t kMaxPeers = 16;
     static constexpr std::size_t kMaxKeys = 256;
+    // A connection that has said nothing by then is closed.
+    static constexpr int kHelloWaitMs = 3000;
 
     MonitorConsole(std::unique_ptr<LocalConsole> inner, int listenFd, std::string socketPath,
                    LogFn log, DescribeFn describe);
@@ -73,7 +88,7 @@ class MonitorConsole : public LocalConsole {
     int waitFd() const override { return inner_->waitFd(); }
     void addWaitFds(std::vector<int>& fds) const override;
     bool keyWaiting() override;
-    int maxWaitMs() const override { return inner_->maxWaitMs(); }
+    int maxWaitMs() const override;
     void bell() override { inner_->bell(); }
     void suspend() override { inner_->suspend(); }
     void resume() override { inner_->resume(); }
@@ -92,6 +107,7 @@ class MonitorConsole : public LocalConsole {
         std::size_t frontSent = 0;
         std::size_t queued = 0;
         bool shellDone = false;
+        std::int64_t helloByMs = 0;  // when it must have said hello
     };
 
     void service();
@@ -101,6 +117,7 @@ class MonitorConsole : public LocalConsole {
     void queue(Peer& peer, const std::string& message);
     void flush(Peer& peer);
     void dropGone();
+    void dropSilent();
 
     std::unique_ptr<LocalConsole> inner_;
     int listenFd_;

@@ -91,8 +91,9 @@ TEST_F(NodeSocketTest, RunFolderIsPrivate) {
     EXPECT_EQ(a[1], "/srv/doorA/run");
     EXPECT_EQ(nodesock::runFolders("/srv/doorA", "").size(), 1u);
     EXPECT_EQ(nodesock::nodeOfSocketName("node12.sock"), 12);
-    EXPECT_EQ(nodesock::nodeOfSocketName("node.sock"), 0);
-    EXPECT_EQ(nodesock::nodeOfSocketName("nodex.sock"), 0);
+    EXPECT_EQ(nodesock::nodeOfSocketName("node0.sock"), 0);
+    EXPECT_EQ(nodesock::nodeOfSocketName("node.sock"), -1);
+    EXPECT_EQ(nodesock::nodeOfSocketName("nodex.sock"), -1);
 }
 
 TEST_F(NodeSocketTest, OneDoorPerNodeAndADeadDoorsSocketIsRemoved) {
@@ -238,6 +239,71 @@ TEST_F(NodeSocketTest, StuckMonitorHasABoundedQueueAndThenGetsAWholeScreen) {
     EXPECT_GE(frames, 2);  // the first, and the fresh one after falling behind
     EXPECT_TRUE(seen == pictureOf(screen));
     close(fd);
+}
+
+}  // namespace
+
+namespace {
+
+// What the readers (--nodes, --monitor) accept as a run folder: their own or
+// root's, written by nobody else, and a folder rather than a link to one.
+TEST_F(NodeSocketTest, ReadersTrustOnlyARunFolderNobodyElseMayWrite) {
+    bool missing = false;
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(nodesock::checkRunFolder(folder, missing), "");
+    EXPECT_FALSE(missing);
+    for (mode_t mode : {0775, 0757, 01777}) {
+        chmod(folder.c_str(), mode);
+        EXPECT_NE(nodesock::checkRunFolder(folder, missing).find("may be written by others"),
+                  std::string::npos)
+            << std::oct << mode;
+    }
+    chmod(folder.c_str(), 0700);
+    const std::string link = (dir.path / "linked").string();
+    ASSERT_EQ(symlink(folder.c_str(), link.c_str()), 0);
+    EXPECT_NE(nodesock::checkRunFolder(link, missing).find("is not a folder"), std::string::npos);
+    EXPECT_EQ(nodesock::checkRunFolder((dir.path / "none").string(), missing), "");
+    EXPECT_TRUE(missing);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(folder.c_str(), 4321, 4321), 0);
+        EXPECT_NE(nodesock::checkRunFolder(folder, missing).find("belongs to uid 4321"),
+                  std::string::npos);
+    }
+}
+
+// Connections that never say hello are closed after a few seconds, so that
+// they cannot hold every place a monitor could take.
+TEST_F(NodeSocketTest, SilentConnectionsAreClosedAndMonitorsGetInAgain) {
+    TestSession t(false);
+    auto console = door();
+    std::string why;
+    bool stale = false;
+    std::vector<int> silent;
+    for (std::size_t k = 0; k < MonitorConsole::kMaxPeers; ++k) {
+        silent.push_back(nodesock::connectTo(nodesock::socketPath(folder, 1), why, stale));
+        console->show(screen);  // taken in at the door's next wait
+    }
+    EXPECT_GE(console->maxWaitMs(), 0);
+    EXPECT_LE(console->maxWaitMs(), MonitorConsole::kHelloWaitMs);
+    const int refused = attach(*console);
+    EXPECT_TRUE(loggedLike("connections are open already"));
+    EXPECT_EQ(console->watchers(), 0);
+
+    t.clock.advanceMs(MonitorConsole::kHelloWaitMs);
+    console->show(screen);
+    EXPECT_TRUE(loggedLike("monitor peer said nothing within 3 s; disconnected"));
+    for (int fd : silent) {
+        char byte = 0;
+        pollfd p{fd, POLLIN, 0};
+        ASSERT_EQ(poll(&p, 1, 1000), 1);
+        EXPECT_EQ(recv(fd, &byte, 1, 0), 0) << "closed by the door";
+        close(fd);
+    }
+    EXPECT_EQ(console->maxWaitMs(), -1);
+    const int fd = attach(*console);
+    EXPECT_EQ(console->watchers(), 1);
+    close(fd);
+    close(refused);
 }
 
 }  // namespace

@@ -19,35 +19,78 @@ inline std::string trimBlanks(const std::string& text, const char* set = " ") {
 }
 
 // A name as the door shows and stores it (screens, the ledger, winner.dat,
-// the bulletins, the log): every C0 control byte (0 to 31), DEL (127) and the
-// 8-bit CSI (155, which 8-bit terminals take for the start of an escape
-// sequence) removed. Everything else, other CP437 characters included, stays.
+// the bulletins, the log, `--nodes`): every C0 control byte (0 to 31), DEL
+// (127) and the 8-bit CSI (155, which 8-bit terminals take for the start of
+// an escape sequence) removed, and with it the UTF-8 form of that CSI (C2 9B):
+// a C2 that stands right before a removed 155 goes too, so the result never
+// holds a CSI in either form. Everything else, other CP437 characters
+// included, stays.
 inline std::string filterName(const std::string& name) {
     std::string out;
     for (char c : name) {
         const auto b = static_cast<unsigned char>(c);
-        if (b >= 32 && b != 127 && b != 155) out += c;
+        if (b >= 32 && b != 127 && b != 155) {
+            out += c;
+        } else if (b == 155 && !out.empty() && out.back() == '\xC2') {
+            out.pop_back();
+        }
     }
     return out;
 }
 
-// The name a caller plays under: the drop file's name filtered, or, when the
-// filter leaves nothing but blanks, a stand-in "Caller " with eight
-// upper-case hexadecimal digits: the 32-bit FNV-1a hash of the raw name's
-// bytes followed by the user record number in decimal. The same caller
-// (same raw name, same record) always gets the same stand-in; callers whose
-// raw names or records differ get different ones, so they never share a
-// record in the ledger.
-inline std::string callerNameFrom(const std::string& rawName, long userRecordNumber) {
-    std::string name = filterName(rawName);
-    if (name.find_first_not_of(' ') != std::string::npos) return name;
+// The longest name the door keeps, shows or logs (in bytes, after the filter).
+inline constexpr std::size_t kNameCap = 60;
+
+namespace nametext {
+// The 32-bit FNV-1a hash of the bytes as eight upper-case hexadecimal digits.
+inline std::string hashDigits(const std::string& bytes) {
     std::uint32_t hash = 2166136261u;
-    for (unsigned char b : rawName + std::to_string(userRecordNumber)) {
+    for (unsigned char b : bytes) {
         hash ^= b;
         hash *= 16777619u;
     }
     static const char digits[] = "0123456789ABCDEF";
-    std::string standIn = "Caller ";
-    for (int shift = 28; shift >= 0; shift -= 4) standIn += digits[(hash >> shift) & 15u];
-    return standIn;
+    std::string out;
+    for (int shift = 28; shift >= 0; shift -= 4) out += digits[(hash >> shift) & 15u];
+    return out;
+}
+
+inline bool hexDigits(const std::string& text, std::size_t from) {
+    return text.size() == from + 8 &&
+           text.find_first_not_of("0123456789ABCDEF", from) == std::string::npos;
+}
+
+// Whether a name has the form of a stand-in or of a marked name (below).
+inline bool looksMarked(const std::string& name) {
+    if (name.size() == 15 && name.compare(0, 7, "Caller ") == 0 && hexDigits(name, 7)) return true;
+    return name.size() >= 10 && name.compare(name.size() - 10, 2, " #") == 0 &&
+           hexDigits(name, name.size() - 8);
+}
+}  // namespace nametext
+
+// The name a caller plays under, which is also his key in the ledger:
+// - the drop file's name as it came, when the filter leaves it whole, it
+//   holds no double quote (which the game's files store as a single quote),
+//   it is at most kNameCap bytes and it does not have the form of the two
+//   names below;
+// - otherwise, when the filter leaves nothing but blanks, a stand-in "Caller "
+//   with the eight hexadecimal digits of the raw name's bytes followed by the
+//   user record number in decimal;
+// - otherwise the filtered name, cut to leave room, then " #" and the eight
+//   digits of the raw name: a name that lost a byte, a quote or its tail
+//   never meets the name of another caller.
+// The same caller (same raw name, same record) always gets the same name;
+// callers whose raw names differ get different ones (short of a collision of
+// the 32-bit hash), so they never share a record in the ledger.
+inline std::string callerNameFrom(const std::string& rawName, long userRecordNumber) {
+    std::string name = filterName(rawName);
+    if (name.find_first_not_of(' ') == std::string::npos)
+        return "Caller " + nametext::hashDigits(rawName + std::to_string(userRecordNumber));
+    if (name == rawName && name.find('"') == std::string::npos && name.size() <= kNameCap &&
+        !nametext::looksMarked(name)) {
+        return name;
+    }
+    const std::string mark = " #" + nametext::hashDigits(rawName);
+    if (name.size() > kNameCap - mark.size()) name.resize(kNameCap - mark.size());
+    return name + mark;
 }

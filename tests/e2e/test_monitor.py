@@ -3,6 +3,7 @@ hands the line over), and `gorvant --monitor` in tmux at 80 x 25 beside it,
 as the sysop would run it in another terminal."""
 
 import os
+import pwd
 import re
 import shutil
 import signal
@@ -11,6 +12,9 @@ import time
 import unittest
 
 from harness import GORVANT, DoorTest, text_lines
+
+FAKE_NODE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_node.py")
+PLANTER = "gvplanter"
 from dropfixtures import door_sys, door_sys_lines
 
 TMUX = shutil.which("tmux")
@@ -21,14 +25,14 @@ NOBODY = 65534
 class Monitor:
     """`gorvant --monitor NODE` in a tmux pane of its own."""
 
-    def __init__(self, test, node, user=None, rows=25):
+    def __init__(self, test, node, user=None, rows=25, shell="/bin/sh"):
         self.test = test
         self.name = f"m{len(test.monitors)}"
         self.status_file = os.path.join(test.folder.root, f"{self.name}.status")
         prefix = ""
         if user is not None:
             prefix = f"{SETPRIV} --reuid={user} --regid={user} --clear-groups "
-        cmd = (f"cd {test.folder.path} && env -u XDG_RUNTIME_DIR TERM=xterm-256color LANG=C.UTF-8 SHELL=/bin/sh "
+        cmd = (f"cd {test.folder.path} && env -u XDG_RUNTIME_DIR TERM=xterm-256color LANG=C.UTF-8 SHELL={shell} "
                f"{prefix}{GORVANT} --monitor {node}; echo $? > {self.status_file}.new; "
                f"mv {self.status_file}.new {self.status_file}; sleep 600")
         test.tmux("new-session", "-d", "-s", self.name, "-x", "80", "-y", str(rows), cmd)
@@ -75,8 +79,8 @@ class Monitor:
         return int(field) if field.isdigit() else None
 
 
-@unittest.skipUnless(TMUX, "tmux is not installed")
-class MonitorTest(DoorTest):
+class MonitorBase(DoorTest):
+    """Callers, monitors in tmux and --nodes beside them."""
 
     def setUp(self):
         super().setUp()
@@ -103,6 +107,10 @@ class MonitorTest(DoorTest):
                              env={"PATH": "/usr/bin:/bin", "TZ": "UTC"}, timeout=30)
         self.assertEqual(out.returncode, 0, out.stderr)
         return out.stdout.splitlines()
+
+
+@unittest.skipUnless(TMUX, "tmux is not installed")
+class MonitorTest(MonitorBase):
 
     def test_sysop_watches_adds_time_chats_and_hangs_up(self):
         c, drop = self.caller_at_question(node=2)
@@ -281,3 +289,160 @@ class MonitorTest(DoorTest):
         time.sleep(1)
         watched = switches_per_second()
         self.assertLessEqual(watched, 1.5, "an idle screen sends a monitor nothing")
+
+
+def planter_uid():
+    """A user of its own for what another local user plants (made once)."""
+    try:
+        return pwd.getpwnam(PLANTER).pw_uid
+    except KeyError:
+        subprocess.run(["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", PLANTER],
+                       check=True, capture_output=True)
+        return pwd.getpwnam(PLANTER).pw_uid
+
+
+# Fields a hostile node answers --nodes with: a window title, a clipboard
+# write, a clear screen, DEL, the 8-bit CSI and its UTF-8 form.
+HOSTILE_INFO = r"7\t\x1b]0;owned\x07Eve\x1b]52;c;ZWNobyBvd25lZA==\x07\x1b[2J\x7f\x9b\xc2\x9b2J\t30\t1\there\x1b[H"
+
+
+@unittest.skipUnless(TMUX and os.geteuid() == 0 and shutil.which("useradd"), "needs tmux, root and useradd")
+class PlantedRunFolderTest(MonitorBase):
+    """Another local user plants the run folder, or a node socket of their own,
+    before the sysop looks: nothing of it is believed."""
+
+    def setUp(self):
+        super().setUp()
+        self.uid = planter_uid()
+        self.fakes = []
+        for p in (self.folder.root, self.folder.path):
+            os.chmod(p, 0o755)
+
+    def tearDown(self):
+        for proc in self.fakes:
+            proc.kill()
+            proc.wait()
+        super().tearDown()
+
+    def fake_node(self, sock, mode, info="", uid=None):
+        log = os.path.join(self.folder.root, f"fake{len(self.fakes)}.log")
+        open(log, "w").close()
+        os.chmod(log, 0o666)
+        uid = self.uid if uid is None else uid
+
+        def become():
+            if uid != 0:
+                os.setgroups([])
+                os.setgid(uid if uid == self.uid else 0)
+                os.setuid(uid)
+
+        proc = subprocess.Popen(["python3", FAKE_NODE, sock, log, mode, info], preexec_fn=become,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.fakes.append(proc)
+        end = time.monotonic() + 10
+        while "listening" not in open(log).read():
+            self.assertLess(time.monotonic(), end, "the fake node did not start")
+            time.sleep(0.05)
+        return log
+
+    def run_gorvant(self, *args):
+        return subprocess.run([GORVANT, *args], cwd=self.folder.path, capture_output=True,
+                              env={"PATH": "/usr/bin:/bin", "TZ": "UTC"}, timeout=30)
+
+    def assertNoControls(self, data):
+        for bad in (b"\x1b", b"\x07", b"\x7f", b"\x9b"):
+            self.assertNotIn(bad, data)
+
+    def test_a_run_folder_of_another_user_is_not_used(self):
+        os.chmod(self.folder.path, 0o777)  # a door folder the node users share
+        run = os.path.join(self.folder.path, "run")
+        log = self.fake_node(os.path.join(run, "node7.sock"), "shell", HOSTILE_INFO)
+        self.assertEqual(os.stat(run).st_uid, self.uid)
+
+        out = self.run_gorvant("--nodes")
+        self.assertNoControls(out.stdout + out.stderr)
+        self.assertIn(f"the run folder {run} belongs to uid {self.uid}, neither to uid 0 nor to root: not used",
+                      out.stderr.decode())
+        self.assertIn("No session is running in this door folder.", out.stdout.decode())
+        out = self.run_gorvant("--monitor", "7")
+        self.assertEqual(out.returncode, 1)
+        self.assertIn("node 7 is not running in this door folder", out.stderr.decode())
+        # the same door folder named from elsewhere
+        for args in (["--nodes", self.folder.path], ["--monitor", self.folder.path, "7"]):
+            out = subprocess.run([GORVANT, *args], cwd="/", capture_output=True, timeout=30)
+            self.assertIn(f"the run folder {run} belongs to uid {self.uid}", out.stderr.decode(), args)
+            self.assertNoControls(out.stdout + out.stderr)
+        self.assertEqual(open(log).read(), "listening\n", "nothing was said to the planted node")
+
+        # a real door says why it runs without a monitor
+        self.caller_at_question(node=1)
+        self.assertTrue(any(f"no monitor for this session: the run folder {run} belongs to uid {self.uid}" in l
+                            for l in self.folder.log_lines()), self.folder.log_lines())
+
+    def test_a_node_of_another_user_in_the_sysops_run_folder_is_not_trusted(self):
+        run = os.path.join(self.folder.path, "run")
+        os.mkdir(run, 0o700)
+        # bound where the planter may, then found in the run folder (as a
+        # rename by someone who could write there would leave it)
+        spot = os.path.join(self.folder.root, "spot")
+        os.mkdir(spot, 0o777)
+        os.chmod(spot, 0o777)
+        log = self.fake_node(os.path.join(spot, "node7.sock"), "shell", HOSTILE_INFO)
+        os.rename(os.path.join(spot, "node7.sock"), os.path.join(run, "node7.sock"))
+        # and beside it a file that only looks like a socket, and a dead door's socket
+        with open(os.path.join(run, "node5.sock"), "w") as f:
+            f.write("keep me")
+        import socket as sk
+        dead = sk.socket(sk.AF_UNIX, sk.SOCK_STREAM)
+        dead.bind(os.path.join(run, "node6.sock"))
+        dead.close()
+
+        out = self.run_gorvant("--nodes")
+        self.assertEqual(out.returncode, 0, out.stderr)
+        self.assertNoControls(out.stdout + out.stderr)
+        rows = out.stdout.decode().splitlines()[1:]
+        self.assertEqual(len(rows), 1, rows)
+        self.assertRegex(rows[0], rf"^\s+7  \(running, not trusted: the process listening there \(pid \d+\) "
+                                  rf"runs as uid {self.uid}, neither as uid 0 nor as root\)$")
+        self.assertTrue(os.path.isfile(os.path.join(run, "node5.sock")), "only sockets are removed")
+        self.assertFalse(os.path.exists(os.path.join(run, "node6.sock")), "a dead door's socket goes")
+
+        m = Monitor(self, 7)
+        m.wait_for(lambda m: m.ended(), "the refusal")
+        self.assertEqual(m.status(), 1)
+        self.assertIn("cannot attach to node 7: not trusted", m.text())
+        self.assertEqual(open(log).read(), "listening\n", "nothing was said to the untrusted node")
+
+    def test_the_monitor_runs_a_shell_only_when_its_sysop_pressed_f5(self):
+        run = os.path.join(self.folder.path, "run")
+        os.mkdir(run, 0o700)
+        marker = os.path.join(self.folder.root, "shell-ran")
+        shell = os.path.join(self.folder.root, "shell.sh")
+        with open(shell, "w") as f:
+            f.write(f"#!/bin/sh\necho ran >> {marker}\n")
+        os.chmod(shell, 0o755)
+        # a node of the sysop's own user (so trusted) on node 0, asking for
+        # a shell as soon as the monitor says hello
+        log = self.fake_node(os.path.join(run, "node0.sock"), "shell", r"0\tZero Caller\t30\t2\tquestion 1", uid=0)
+
+        rows = self.nodes()[1:]
+        self.assertEqual(len(rows), 1, rows)
+        self.assertRegex(rows[0], r"^\s+0  Zero Caller\s+30\s+2s  question 1$")
+        out = subprocess.run([GORVANT, "--nodes", self.folder.path], cwd="/", capture_output=True, text=True,
+                             timeout=30)
+        self.assertEqual(out.stdout.splitlines()[1:], rows)
+
+        m = Monitor(self, 0, shell=shell)
+        end = time.monotonic() + 10
+        while "h\n" not in open(log).read():
+            self.assertLess(time.monotonic(), end, "the monitor did not answer the node's word")
+            time.sleep(0.05)
+        self.assertFalse(os.path.exists(marker), "no shell on the node's word")
+        m.keys("F5")
+        end = time.monotonic() + 10
+        while not os.path.exists(marker):
+            self.assertLess(time.monotonic(), end, "the sysop's F5 started no shell\n" + open(log).read())
+            time.sleep(0.05)
+        self.assertIn("K 003f", open(log).read())
+        time.sleep(0.5)
+        self.assertEqual(open(marker).read(), "ran\n", "one shell for one F5")

@@ -1,10 +1,20 @@
 """Names from the drop file and from winner.dat reach screens and files
 only through the one name filter (C0 control bytes, DEL and byte 155
-removed); a name that the filter empties gets a stand-in of its own."""
+removed); a name that the filter empties gets a stand-in of its own, and a
+name that the filter, the data form's quote or the cap changes is marked
+with the hash of the name as the BBS gave it."""
 
-from harness import DoorTest, text_lines
+from harness import DoorTest
 
 TODAY = "12-12-2026"
+
+
+def mark(raw):
+    """" #" and the eight digits of the 32-bit FNV-1a hash of the raw name."""
+    h = 2166136261
+    for b in raw:
+        h = ((h ^ b) * 16777619) & 0xFFFFFFFF
+    return f" #{h:08X}"
 
 
 class NamesTest(DoorTest):
@@ -41,10 +51,39 @@ class NamesTest(DoorTest):
         raw = c.raw_bytes()
         self.assertNotIn(b"\x9b", raw)
         self.assertNotIn(b"Champ\x1b", raw)
-        self.assertEqual(shown, "Pat O'Hara")
+        # byte 155 goes, and the name is marked: the real Pat O'Hara keeps his record
+        marked = "Pat O'Hara" + mark(b"Pat\x9b O'Hara")
+        self.assertEqual(shown, marked)
         self.assertEqual(winner, "Champ[31mion")
-        self.assertEqual(f.ledger(), [("Pat O'Hara", 500, TODAY), ("dummy record", 0, "11-03-1994")])
+        self.assertEqual(f.ledger(), [("Pat O'Hara", 500, "12-11-2026"), (marked, 0, TODAY),
+                                      ("dummy record", 0, "11-03-1994")])
         for name in ("money.dat", "Gorvant.BUL", "Gorvant.BLT", "GorvantG.BLT"):
             data = f.read(name)
             self.assertNotIn(b"\x9b", data, name)
-        self.assertEqual(text_lines(f.read("Gorvant.BUL"))[1], " 500 ,Pat O'Hara")
+
+    def test_names_that_the_filter_would_make_one_keep_their_own_records(self):
+        f = self.folder
+        f.set_ledger([])
+        # the impostor plays first; the real Jo "Ace" Smith, and a Jo 'Ace'
+        # Smith, still play their games the same day
+        names = ["Jo 'Ace'\x01 Smith", 'Jo "Ace" Smith', "Jo 'Ace' Smith"]
+        for node, name in enumerate(names, 1):
+            c, shown, _ = self.quit_at_first_question(name, node, f"2026-12-12 10:0{node}:00")
+            self.assertNotIn("You have already played", c.text())
+        stored = [n for n, _, _ in f.ledger()[:-1]]
+        self.assertEqual(stored, ["Jo 'Ace' Smith" + mark(b"Jo 'Ace'\x01 Smith"),
+                                  "Jo 'Ace' Smith" + mark(b'Jo "Ace" Smith'), "Jo 'Ace' Smith"])
+
+    def test_a_long_name_is_capped_on_screen_in_the_ledger_and_in_the_log(self):
+        f = self.folder
+        name = "Bartholomew " + "Q" * 20000
+        capped = name[:50] + mark(name.encode())
+        self.assertEqual(len(capped), 60)
+        f.set_ledger([(capped, 300, "12-11-2026")])  # his record of yesterday
+        c, shown, _ = self.quit_at_first_question(name, 1, "2026-12-12 10:00:00")
+        self.assertEqual(f.ledger()[0], (capped, 300, TODAY))
+        self.assertEqual(shown, capped[:52])  # as much as the welcome screen's row holds
+        log = f.read("gorvant.log")
+        self.assertLess(len(log), 4000, "the log holds no 20 KB name")
+        self.assertIn(capped.encode(), log)
+        self.assertIn(b"Bartholomew", f.read("Gorvant.BUL"))

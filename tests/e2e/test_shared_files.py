@@ -1,6 +1,7 @@
 """The files every node shares: a node stalled while it holds the folder's
 lock, ledgers the door cannot read back exactly, temporary files of killed
-doors, and drop files and ledgers that are symbolic links."""
+doors, drop files and ledgers that are symbolic links, and the results that
+wait in pending files."""
 
 import os
 import signal
@@ -85,8 +86,10 @@ class SharedFilesTest(DoorTest):
         c3.send("N")
         self.assertEqual(c3.wait_exit(10), 0)
         led = f.ledger()
-        self.assertEqual(led, [("Early Bird", 50, "12-11-2026"), ("Hung Up Caller", 0, TODAY),
-                               ("Patient Caller", 0, TODAY), ("Later Caller", 0, TODAY), SENTINEL])
+        # (nodes 1 and 2 in the order their results were settled: either may be first)
+        self.assertEqual(led[:1] + sorted(led[1:3]) + led[3:],
+                         [("Early Bird", 50, "12-11-2026"), ("Hung Up Caller", 0, TODAY),
+                          ("Patient Caller", 0, TODAY), ("Later Caller", 0, TODAY), SENTINEL])
         self.assertEqual(self.pending_files(), [])
 
     def test_a_ledger_that_cannot_be_read_exactly_is_left_as_it_is(self):
@@ -170,3 +173,52 @@ class SharedFilesTest(DoorTest):
         self.assertEqual(sorted(os.listdir(board)), ["door.sys"])
         with open(real_ledger, "rb") as led:
             self.assertIn(b'"John Carter",0,"12-12-2026"', led.read())
+
+    def play_whole_game(self, cfg):
+        c = self.start(cfg, line="pipe")
+        c.play()
+        self.assertEqual(c.wait_exit(10), 0)
+        return c
+
+    def test_a_record_dated_ahead_still_takes_the_games_result(self):
+        f = self.folder
+        f.set_ledger([("Ahead Caller", 100, "12-31-2026")])  # a clock set back since
+        cfg, _ = self.node(1, "Ahead Caller")
+        self.play_whole_game(cfg)
+        (name, money, date), sentinel = f.ledger()
+        self.assertEqual((name, date), ("Ahead Caller", TODAY))
+        self.assertGreater(money, 100)
+
+    def test_pending_results_fold_in_game_order_and_crafted_ones_are_set_aside(self):
+        f = self.folder
+        f.set_ledger([("Ann Early", 900, "12-10-2026"), ("Zed Late", 300, "12-10-2026")])
+        f.write("money1.dat", ledger_bytes([("House", 1, "01-01-2026")]))
+
+        def pending(kind, name, money, ended):
+            return f'"{kind}","{name}",{money},"12-11-2026","{ended}"\r\n'.encode("latin-1")
+
+        # by name, node 1's pid 10 sorts before pid 9; the games ended the other way round
+        f.write("pending-node1-10.dat", pending("game", "Zed Late", 330, 1765400000000000002))
+        f.write("pending-node1-9.dat", pending("bowl", "Ann Early", 1010, 1765400000000000001))
+        crafted = {"pending-node2-1.dat": pending("bowl", "Mallory", 5, 1),
+                   "pending-node2-2.dat": pending("game", "Mallory\x1b]52;c;eA==\x07", 999, 1)}
+        for name, data in crafted.items():
+            f.write(name, data)
+        for n, who in ((3, "First Caller"), (4, "Second Caller")):
+            cfg, _ = self.node(n, who)
+            c = self.quit_at_first_question(cfg)
+            c.send("Q")
+            c.wait_for(lambda: OFFER in c.text(), timeout=15, what="the offer")
+            c.send("N")
+            self.assertEqual(c.wait_exit(10), 0)
+        self.assertEqual(f.ledger(), [("House", 1, "01-01-2026"), ("Zed Late", 330, "12-11-2026"),
+                                      ("First Caller", 0, TODAY), ("Second Caller", 0, TODAY), SENTINEL])
+        self.assertEqual(f.read("winner.dat"), b'"Ann Early"\r\n')
+        self.assertEqual(self.pending_files(), ["pending-node2-1.bad", "pending-node2-2.bad"])
+        log = "\n".join(f.log_lines())
+        self.assertNotIn("\x1b", log)
+        for name, data in crafted.items():
+            aside = name[:-4] + ".bad"
+            self.assertEqual(f.read(aside), data)
+            self.assertEqual(log.count(f"pending results in {name} are not results the game wrote: "
+                                       f"moved aside to {aside}, nothing of it applied"), 1, log)
