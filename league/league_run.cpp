@@ -205,6 +205,11 @@ int exchange() {
 }  // namespace
 
 int runLeagueExchange() {
+    const std::string refusal = files::refusalForRoot(".", {"gorvant", "--league"});
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "gorvant --league: %s\n", refusal.c_str());
+        return 2;
+    }
     try {
         useRealPlatform();
         return exchange();
