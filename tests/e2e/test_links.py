@@ -18,6 +18,7 @@ GROUP = 47030   # the board's node users
 NODE_USER = 47031
 PLANTER = 47032  # another member of the group
 AT_QUESTION = lambda cl: "Answer T/F/Q ?" in cl.row(20)  # noqa: E731
+OFFER = "Would you like to see the Top Ten List?"
 
 
 def as_user(uid):
@@ -70,29 +71,34 @@ class LinksTest(DoorTest):
         self.assertTrue(os.path.islink(link), link)
 
     def bulletins(self, uid):
+        # libfaketime cannot share its clock with a process of another user: the real clock
         return subprocess.run(as_user(uid) + [GORVANT, "--bulletins", self.folder.path], cwd=self.folder.root,
-                              env=door_env(), capture_output=True, text=True, errors="replace", timeout=30)
+                              env=door_env(when=None), capture_output=True, text=True, errors="replace",
+                              timeout=30)
 
     def test_links_planted_for_the_bulletins_the_log_and_the_lock(self):
         for uid, who in ((NODE_USER, "a node user"), (0, "root")):
             for name, fails in (("Gorvant.blt", True), ("gorvant.log", False), ("gorvant.lck", True)):
                 with self.subTest(who=who, file=name):
                     data = f"{who}'s own, not {name}\n".encode()
-                    target = self.victim(uid, data=data)
+                    target = self.victim(uid, name="private-" + name, data=data)
                     link = self.plant(name, target)
-                    log = self.folder.find("gorvant.log")
-                    if log and not os.path.islink(log):
-                        os.remove(log)
-                    r = self.bulletins(uid)
-                    self.assertUntouched(target, data, link)
-                    if fails:
-                        self.assertNotEqual(r.returncode, 0, r.stdout)
-                        self.assertIn(f"refused {name}: it is a symbolic link", self.folder.read("gorvant.log").decode())
-                    else:
-                        # the log is left out (its refusal goes to the system log); the rest is done
-                        self.assertEqual(r.returncode, 0, r.stderr)
-                        self.assertIn("Gorvant.blt", r.stdout)
-                    os.remove(link)
+                    try:
+                        log = self.folder.find("gorvant.log")
+                        if log and not os.path.islink(log):
+                            os.remove(log)
+                        r = self.bulletins(uid)
+                        self.assertUntouched(target, data, link)
+                        if fails:
+                            self.assertNotEqual(r.returncode, 0, r.stdout)
+                            self.assertRegex(self.folder.read("gorvant.log").decode(),
+                                             rf"refused (\./)?{name}: it is a symbolic link")
+                        else:
+                            # the log is left out (its refusal goes to the system log); the rest is done
+                            self.assertEqual(r.returncode, 0, r.stderr)
+                            self.assertIn("from the ledger", r.stdout)
+                    finally:
+                        os.remove(link)
 
     def test_a_linked_ledger_is_not_written_by_a_game_of_another_user(self):
         f = self.folder
@@ -104,9 +110,12 @@ class LinksTest(DoorTest):
         drop = door_sys(node, name="John Carter")
         os.chown(drop, NODE_USER, GROUP)
         cfg = f.config(drop)
-        c = self.start(cfg, line="pipe", argv=as_user(NODE_USER) + [GORVANT, cfg, "/FD"])
+        c = self.start(cfg, line="pipe", when=None, argv=as_user(NODE_USER) + [GORVANT, cfg, "/FD"])
         c.play(stop=AT_QUESTION)
         c.send("Q")
+        c.wait_for(lambda: c.exited or OFFER in c.text(), what="the end of the game")
+        if not c.exited:
+            c.send("N")  # the result was saved somewhere
         c.wait_exit(20)
         self.assertUntouched(target, ledger, link)
         self.assertIn("refused money.dat: it is a symbolic link of uid 47032", f.read("gorvant.log").decode())
