@@ -48,10 +48,9 @@ int bulletinsBody(const std::vector<std::string>& args) {
     }
     // Root in a board user's folder would leave the bulletins, the log and
     // the lock as root's, and every later session of the board would fail.
-    const std::string refusal =
-        files::refusalForRoot(".", args.empty() ? std::vector<std::string>{"gorvant", "--bulletins"}
-                                                : std::vector<std::string>{"gorvant", "--bulletins",
-                                                                           args[0]});
+    const std::string refusal = files::refusalForRoot(
+        ".", args.empty() ? std::vector<std::string>{"gorvant", "--bulletins"}
+                          : std::vector<std::string>{"gorvant", "--bulletins", args[0]});
     if (!refusal.empty()) {
         std::fprintf(stderr, "gorvant --bulletins: %s\n", refusal.c_str());
         return 2;

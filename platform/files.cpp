@@ -290,7 +290,8 @@ namespace {
 std::string shellQuoted(const std::string& word) {
     bool plain = !word.empty();
     for (char c : word)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || std::strchr("-_./=:,+@%", c))) plain = false;
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || std::strchr("-_./=:,+@%", c)))
+            plain = false;
     if (plain) return word;
     std::string out = "'";
     for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -142,10 +142,11 @@ inline constexpr int kLockWaitMs = 4000;
 inline constexpr int kLockTimeout = 24;
 
 // An exclusive lock on a lock file of its own in a directory (a file that is
-// never replaced or deleted, and never opened through a symbolic link). Held from construction to destruction. The wait
-// for it ends without the lock after `waitMs`, or at once when a hang-up or
-// termination signal comes (after a hang-up only a free lock is taken). Once
-// held, the directory's stale temporary files are removed.
+// never replaced or deleted, and never opened through a symbolic link).
+// Held from construction to destruction. The wait for it ends without the
+// lock after `waitMs`, or at once when a hang-up or termination signal comes
+// (after a hang-up only a free lock is taken). Once held, the directory's
+// stale temporary files are removed.
 class DirLock {
 public:
     explicit DirLock(const std::string& directory = ".", int waitMs = kLockWaitMs);

@@ -361,7 +361,9 @@ TEST(PlatformFiles, OnlyRegularFilesAreOpenedAndNothingBlocks) {
 
 namespace {
 std::vector<std::string> refusals;
-void keepRefusal(const std::string& text) { refusals.push_back(text); }
+void keepRefusal(const std::string& text) {
+    refusals.push_back(text);
+}
 mode_t modeOf(const char* name) {
     struct stat st;
     return lstat(name, &st) == 0 ? st.st_mode & 07777 : 0;
@@ -407,16 +409,19 @@ TEST(PlatformFiles, LinksOfAnotherUserAreNeverWrittenThrough) {
     EXPECT_EQ(readAllOf("secret"), "root's own");
     EXPECT_EQ(modeOf("secret"), 0600u);
     EXPECT_FALSE(fs::exists(fs::symlink_status("made-by-the-door")));
-    for (const char* link : {"Gorvant.BLT", "new.dat", "money.dat", "gorvant.log", "TULVEX.ERR", "gorvant.lck"})
+    for (const char* link :
+         {"Gorvant.BLT", "new.dat", "money.dat", "gorvant.log", "TULVEX.ERR", "gorvant.lck"})
         EXPECT_TRUE(fs::is_symlink(link)) << link;
     EXPECT_EQ(entries(tmp.path), 7) << "no temporary file stays";
     // One line per file refused, naming it and the link's owner.
     ASSERT_EQ(refusals.size(), 6u);
-    EXPECT_EQ(refusals[0], "refused Gorvant.BLT: it is a symbolic link of uid 47021, who is neither this "
-                           "program's user, root (uid 0), nor the owner of " +
-                               tmp.path.string() + ", root (uid 0); nothing was written through it");
-    EXPECT_EQ(refusals[3], "refused gorvant.log: it is a symbolic link, and the door's logs and lock are never "
-                           "opened through one");
+    EXPECT_EQ(refusals[0],
+              "refused Gorvant.BLT: it is a symbolic link of uid 47021, who is neither this "
+              "program's user, root (uid 0), nor the owner of " +
+                  tmp.path.string() + ", root (uid 0); nothing was written through it");
+    EXPECT_EQ(refusals[3],
+              "refused gorvant.log: it is a symbolic link, and the door's logs and lock are never "
+              "opened through one");
 
     // A link of the folder's owner is the folder's own: followed, and kept.
     ASSERT_EQ(mkdir("shared", 0755), 0);
@@ -442,7 +447,10 @@ TEST(PlatformFiles, OnlyFilesMadeHereGetTheFoldersGroupAndMode) {
     ASSERT_EQ(chmod("door/TULVEX.ERR", 0640), 0);
     EXPECT_EQ(files::append("door/TULVEX.ERR", "line\r\n"), 0);
     EXPECT_EQ(files::append("door/gorvant.log", "line\n"), 0);
-    { files::DirLock lock("door"); EXPECT_EQ(lock.error(), 0); }
+    {
+        files::DirLock lock("door");
+        EXPECT_EQ(lock.error(), 0);
+    }
     EXPECT_EQ(files::replaceAtomically("door/Gorvant.BLT", "new"), 0);
     EXPECT_EQ(modeOf("door/TULVEX.ERR"), 0640u);
     for (const char* made : {"door/gorvant.log", "door/gorvant.lck", "door/Gorvant.BLT"}) {
@@ -459,12 +467,15 @@ TEST(PlatformFiles, RootIsRefusedInAFolderOfAnotherUser) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root";
     TempDir tmp;
     ASSERT_EQ(mkdir("board's door", 0755), 0);
-    EXPECT_EQ(files::refusalForRoot("board's door", {"gorvant", "--bulletins", "board's door"}), "");
+    EXPECT_EQ(files::refusalForRoot("board's door", {"gorvant", "--bulletins", "board's door"}),
+              "");
     ASSERT_EQ(chown("board's door", 47021, 47011), 0);
-    const std::string text = files::refusalForRoot("board's door", {"gorvant", "--bulletins", "board's door"});
-    EXPECT_EQ(text, tmp.path.string() + "/board's door belongs to uid 47021, not root: the files root made there "
-                                        "would be root's, and uid 47021 could not write them. Run it as uid 47021, "
-                                        "for example:\n  setpriv --reuid=47021 --regid=47011 --clear-groups -- "
-                                        "gorvant --bulletins 'board'\\''s door'");
+    const std::string text =
+        files::refusalForRoot("board's door", {"gorvant", "--bulletins", "board's door"});
+    EXPECT_EQ(text, tmp.path.string() +
+                        "/board's door belongs to uid 47021, not root: the files root made there "
+                        "would be root's, and uid 47021 could not write them. Run it as uid 47021, "
+                        "for example:\n  setpriv --reuid=47021 --regid=47011 --clear-groups -- "
+                        "gorvant --bulletins 'board'\\''s door'");
     EXPECT_EQ(files::refusalForRoot("no such folder", {"gorvant"}), "");
 }
