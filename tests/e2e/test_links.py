@@ -93,6 +93,14 @@ class LinksTest(DoorTest):
                             self.assertNotEqual(r.returncode, 0, r.stdout)
                             self.assertRegex(self.folder.read("gorvant.log").decode(),
                                              rf"refused (\./)?{name}: it is a symbolic link")
+                            if name == "gorvant.lck":
+                                # --check tells of it too, where sessions would fail
+                                cfg = self.folder.config(door_sys(self.folder.node_dir(1), name="John Carter"))
+                                r = subprocess.run(as_user(uid) + [GORVANT, "--check", cfg, "/FD"],
+                                                   cwd=self.folder.path, env=door_env(when=None),
+                                                   capture_output=True, text=True, errors="replace", timeout=30)
+                                self.assertEqual(r.returncode, 1, r.stdout)
+                                self.assertIn("gorvant.lck is a symbolic link, which the door never opens", r.stdout)
                         else:
                             # the log is left out (its refusal goes to the system log); the rest is done
                             self.assertEqual(r.returncode, 0, r.stderr)
