@@ -3,6 +3,7 @@
 // field what the door found and every problem in plain words. It opens no
 // line, waits for nothing and writes no file: failures are observed instead
 // of reported, and the start-up's pauses pass on a clock of its own.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -309,7 +310,12 @@ int checkBody(const std::vector<std::string>& args) {
     if (!folderWritable)
         problems.push_back("the door folder is not writable: no game could be saved");
     const std::string lock = files::resolve("gorvant.lck");
-    if (::access(lock.c_str(), F_OK) == 0) {
+    struct stat lockEntry;
+    if (::lstat(lock.c_str(), &lockEntry) == 0 && S_ISLNK(lockEntry.st_mode)) {
+        std::printf("Lock file:     %s is a symbolic link\n", lock.c_str());
+        problems.push_back("the lock file " + lock +
+                           " is a symbolic link, which the door never opens: remove it");
+    } else if (::access(lock.c_str(), F_OK) == 0) {
         const bool lockWritable = ::access(lock.c_str(), R_OK | W_OK) == 0;
         std::printf("Lock file:     %s %s\n", lock.c_str(),
                     lockWritable ? "writable" : "NOT writable");

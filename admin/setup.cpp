@@ -108,15 +108,20 @@ bool doorOwnFile(const std::string& name) {
            upper.compare(upper.size() - 4, 4, ".CFG") == 0;
 }
 
-// The regular files of a folder (names starting with a dot left out).
-bool listFiles(const std::string& folder, std::vector<std::string>& names) {
+// The regular files of a folder (names starting with a dot left out). With
+// `links`, the folder's own symbolic links too, as they are and wherever
+// they point: a link in a door folder is one of its files, never a name that
+// is free to be written through.
+bool listFiles(const std::string& folder, std::vector<std::string>& names, bool links = false) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return false;
     while (dirent* entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.') continue;
         struct stat st;
         const std::string path = folder + "/" + entry->d_name;
-        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(entry->d_name);
+        const int seen = links ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
+        if (seen == 0 && (S_ISREG(st.st_mode) || (links && S_ISLNK(st.st_mode))))
+            names.push_back(entry->d_name);
     }
     ::closedir(dir);
     return true;
@@ -262,7 +267,11 @@ int setupBody(const std::vector<std::string>& args) {
     const bool exists = ::stat(folder.c_str(), &st) == 0;
     if (exists && !S_ISDIR(st.st_mode)) return fail(folder + " is not a folder");
     if (exists) {
-        if (!listFiles(folder, present))
+        std::vector<std::string> again = {"gorvant", "--setup"};
+        again.insert(again.end(), args.begin(), args.end());
+        const std::string refusal = files::refusalForRoot(folder, again);
+        if (!refusal.empty()) return fail(refusal);
+        if (!listFiles(folder, present, true))
             return fail("cannot read the folder " + folder + ": " + std::strerror(errno));
         std::vector<std::string> foreign;
         for (const std::string& name : present)
@@ -368,5 +377,9 @@ int setupBody(const std::vector<std::string>& args) {
 }  // namespace
 
 int setupCommand(const std::vector<std::string>& args) {
+    // A file refused (a link another user planted) is named on the sysop's screen.
+    files::setRefusalNotice([](const std::string& text) {
+        std::fprintf(stderr, "gorvant --setup: %s\n", text.c_str());
+    });
     return runCommand("--setup", [&] { return setupBody(args); });
 }

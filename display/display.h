@@ -78,6 +78,10 @@ std::string doorLogLine(const std::string& text);
 // in a dry run, see errorsObserved). Returns 0 or the failure code; never
 // reports or ends the program.
 int doorLog(const std::string& text);
+// A file the door refused to write (a symbolic link planted in a shared
+// folder): the reason goes to gorvant.log, or to the system log when the
+// log itself is the file refused.
+void logRefusedFile(const std::string& text);
 
 // ---- Machine helpers -----------------------------------------------------------
 void delaySeconds(int n);

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/system_log.h"
 
 namespace {
 
@@ -39,4 +40,8 @@ std::string doorLogLine(const std::string& text) {
 int doorLog(const std::string& text) {
     if (errorsObserved()) return 0;
     return files::append(files::resolve(kDoorLogName), doorLogLine(text));
+}
+
+void logRefusedFile(const std::string& text) {
+    if (doorLog(text) != 0) systemLog("node " + std::to_string(session.nodeNumber) + ": " + text);
 }

@@ -375,6 +375,7 @@ void useRealPlatform() {
         platform.console = platform.ownedConsole.get();
     }
     installHangupHandlers();
+    files::setRefusalNotice(&logRefusedFile);
 }
 
 void doorStartUp() {

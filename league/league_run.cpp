@@ -14,7 +14,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "bulletins/bulletins.h"
 #include "display/display.h"
@@ -246,6 +248,13 @@ int exchange(bool resend) {
 }  // namespace
 
 int runLeagueExchange(bool resend) {
+    std::vector<std::string> command{"gorvant", "--league"};
+    if (resend) command.push_back("resend");
+    const std::string refusal = files::refusalForRoot(".", command);
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "gorvant --league: %s\n", refusal.c_str());
+        return 2;
+    }
     try {
         useRealPlatform();
         return exchange(resend);

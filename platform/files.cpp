@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <signal.h>
 #include <time.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -194,23 +196,138 @@ int readAll(const std::string& name, std::string& out) {
 }
 
 namespace {
-// A file this process made in a group-writable folder gets group write too,
-// so that nodes running as other users of the folder's group can use it.
-void shareWithFolderGroup(int fd, const std::string& dir) {
+RefusalNotice refusalNotice = nullptr;
+bool noticing = false;
+std::set<std::string> noticed;
+
+// Tells the notice why `path` was refused, once per path and process.
+void noticeRefusal(const std::string& path, const std::string& text) {
+    if (!refusalNotice || noticing || !noticed.insert(path).second) return;
+    noticing = true;  // the notice may append to a file itself
+    refusalNotice(text);
+    noticing = false;
+}
+
+std::string userText(uid_t uid) {
+    const struct passwd* pw = getpwuid(uid);
+    return pw && pw->pw_name ? std::string(pw->pw_name) + " (uid " + std::to_string(uid) + ")"
+                             : "uid " + std::to_string(uid);
+}
+
+// A file this process made gets the group of a group-writable folder and
+// the group's right to write, so that nodes running as other users of the
+// folder's group can use it. Only files this process created are changed.
+void giveToFolder(int fd, const std::string& dir) {
     struct stat folder, own;
-    if (stat(dir.c_str(), &folder) == 0 && (folder.st_mode & S_IWGRP) != 0 && fstat(fd, &own) == 0 &&
-        (own.st_mode & S_IWGRP) == 0 && own.st_uid == geteuid())
-        (void)fchmod(fd, (own.st_mode & 07777) | S_IWGRP);
+    if (stat(dir.c_str(), &folder) != 0 || (folder.st_mode & S_IWGRP) == 0 || fstat(fd, &own) != 0)
+        return;
+    if (own.st_gid != folder.st_gid) (void)fchown(fd, static_cast<uid_t>(-1), folder.st_gid);
+    if ((own.st_mode & S_IWGRP) == 0) (void)fchmod(fd, (own.st_mode & 07777) | S_IWGRP);
+}
+
+// Opens one of the door's own files (its logs, its lock) for writing,
+// creating it when absent, and never through a symbolic link: anyone of the
+// folder's group could plant one. Only a regular file is taken, and only a
+// file made here gets the folder's group and group write. When the file
+// exists but cannot be opened with `flags` for want of permission,
+// `fallbackFlags` are tried (0: none). Returns the descriptor, or -1 with
+// `code` set.
+int openOwnFile(const std::string& path, int flags, int fallbackFlags, int& code) {
+    code = 0;
+    const int common = O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    int fd = -1;
+    bool created = false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // There already: opened as it is, without waiting on a FIFO.
+        fd = ::open(path.c_str(), flags | common | O_NONBLOCK);
+        if (fd < 0 && errno == EACCES && fallbackFlags != 0)
+            fd = ::open(path.c_str(), fallbackFlags | common | O_NONBLOCK);
+        if (fd >= 0 || errno != ENOENT) break;
+        fd = ::open(path.c_str(), flags | common | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0) {
+            created = true;
+            break;
+        }
+        if (errno != EEXIST) break;  // EEXIST: made meanwhile, opened again
+    }
+    if (fd < 0) {
+        const int err = errno;
+        struct stat st;
+        if (err == ELOOP && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            noticeRefusal(path, "refused " + path +
+                                    ": it is a symbolic link, and the door's logs and lock are "
+                                    "never opened through one");
+            code = kPermission;
+        } else {
+            code = err == ENXIO || err == ENODEV || err == EISDIR ? kAccessError
+                                                                  : codeFromErrno(err, path);
+        }
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        code = kAccessError;
+        return -1;
+    }
+    const int fl = fcntl(fd, F_GETFL);
+    if (fl >= 0 && (fl & O_NONBLOCK) != 0) (void)fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    if (created) {
+        std::string dir, base;
+        splitPath(path, dir, base);
+        giveToFolder(fd, dir);
+    }
+    return fd;
 }
 }  // namespace
 
+void setRefusalNotice(RefusalNotice notice) {
+    refusalNotice = notice;
+    noticed.clear();
+}
+
+namespace {
+std::string shellQuoted(const std::string& word) {
+    bool plain = !word.empty();
+    for (char c : word)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || std::strchr("-_./=:,+@%", c)))
+            plain = false;
+    if (plain) return word;
+    std::string out = "'";
+    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+}  // namespace
+
+std::string refusalForRoot(const std::string& folder, const std::vector<std::string>& command) {
+    struct stat st;
+    if (geteuid() != 0 || stat(folder.c_str(), &st) != 0 || st.st_uid == 0) return "";
+    const struct passwd* pw = getpwuid(st.st_uid);
+    const std::string owner = pw && pw->pw_name ? pw->pw_name : "";
+    std::string shown = folder;
+    char here[4096];
+    if (folder == ".") {
+        if (getcwd(here, sizeof here)) shown = here;
+    } else if (!folder.empty() && folder[0] != '/' && getcwd(here, sizeof here)) {
+        shown = std::string(here) + "/" + folder;
+    }
+    std::string line;
+    for (const std::string& word : command) line += " " + shellQuoted(word);
+    const std::string who = owner.empty() ? "uid " + std::to_string(st.st_uid) : owner;
+    return shown + " belongs to " + userText(st.st_uid) +
+           ", not root: the files root made there would be root's, and " + who +
+           " could not write them. Run it as " + who + ", for example:\n  " +
+           (owner.empty() ? "setpriv --reuid=" + std::to_string(st.st_uid) +
+                                " --regid=" + std::to_string(st.st_gid) + " --clear-groups --"
+                          : "runuser -u " + shellQuoted(owner) + " --") +
+           line;
+}
+
 int append(const std::string& name, const std::string& bytes) {
     const std::string path = resolve(name);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return codeFromErrno(errno, path);
-    std::string dir, base;
-    splitPath(path, dir, base);
-    shareWithFolderGroup(fd, dir);
+    int code = 0;
+    const int fd = openOwnFile(path, O_WRONLY | O_APPEND, 0, code);
+    if (fd < 0) return code;
     int err = writeAllFd(fd, bytes);
     if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
     return err == 0 ? 0 : codeFromErrno(err);
@@ -225,17 +342,45 @@ void flushDirectory(const std::string& dir) {
     }
 }
 
-// The file a name stands for when it is replaced: a symbolic link is
-// followed (relative links from the link's own directory) to the file it
-// points to, which need not exist yet.
-std::string replacementTarget(const std::string& path) {
-    std::string target = path;
+// Whether the link `path` (its lstat in `link`) may be followed: its owner
+// is this program's user or the owner of the folder that holds it, as the
+// kernel's protected_symlinks rule has it. Anyone else of a shared folder's
+// group could otherwise point the door at any file its user may write.
+bool mayFollow(const std::string& path, const struct stat& link, std::string& why) {
+    const uid_t me = geteuid();
+    if (link.st_uid == me) return true;
+    std::string dir, base;
+    splitPath(path, dir, base);
+    struct stat folder;
+    const bool known = stat(dir.c_str(), &folder) == 0;
+    if (known && folder.st_uid == link.st_uid) return true;
+    std::string shown = dir;
+    char here[4096];
+    if (dir[0] != '/' && getcwd(here, sizeof here))
+        shown = dir == "." ? std::string(here) : std::string(here) + "/" + dir;
+    why = "refused " + path + ": it is a symbolic link of " + userText(link.st_uid) +
+          ", who is neither this program's user, " + userText(me) + ", nor the owner of " + shown +
+          (known ? ", " + userText(folder.st_uid) : "") + "; nothing was written through it";
+    return false;
+}
+
+// The file a name stands for when it is replaced: a symbolic link that may
+// be followed is followed (relative links from the link's own directory) to
+// the file it points to, which need not exist yet. Returns 0, or kPermission
+// for a link that may not be followed (the notice is told why).
+int replacementTarget(const std::string& path, std::string& target) {
+    target = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
-        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+        std::string why;
+        if (!mayFollow(target, st, why)) {
+            noticeRefusal(target, why);
+            return kPermission;
+        }
         std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
         const ssize_t n = readlink(target.c_str(), buf.data(), buf.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= buf.size()) return target;
+        if (n <= 0 || static_cast<std::size_t>(n) >= buf.size()) return 0;
         std::string link(buf.data(), static_cast<std::size_t>(n));
         if (link[0] != '/') {
             std::string dir, base;
@@ -244,7 +389,7 @@ std::string replacementTarget(const std::string& path) {
         }
         target = link;
     }
-    return target;
+    return 0;
 }
 
 // The data of every descriptor on disk, the flushes running side by side so
@@ -280,7 +425,9 @@ bool allDigits(const std::string& text) {
 }  // namespace
 
 int ReplaceGroup::stage(const std::string& name, const std::string& bytes) {
-    const std::string target = replacementTarget(resolve(name));
+    std::string target;
+    const int refused = replacementTarget(resolve(name), target);
+    if (refused != 0) return refused;
     std::string dir, base;
     splitPath(target, dir, base);
     if (base.empty()) return kBadFileName;
@@ -288,7 +435,7 @@ int ReplaceGroup::stage(const std::string& name, const std::string& bytes) {
     // A temporary file left by an earlier process of the same number goes first.
     ::unlink(temp.c_str());
     struct stat old;
-    const bool hadOld = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool hadOld = lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return codeFromErrno(errno, temp);
     // The new file keeps the old one's group and mode, and the group's right
@@ -300,7 +447,7 @@ int ReplaceGroup::stage(const std::string& name, const std::string& bytes) {
         (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
         (void)fchmod(fd, (old.st_mode & 07777) | groupWrite);
     } else {
-        shareWithFolderGroup(fd, dir);
+        giveToFolder(fd, dir);
     }
     const int err = writeAllFd(fd, bytes);
     if (err != 0) {
@@ -484,16 +631,10 @@ DirLock::DirLock(const std::string& directory, int waitMs) {
     if (dir.empty()) dir = ".";
     if (dir.back() != '/') dir += '/';
     const std::string path = resolve(dir + "gorvant.lck");
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     // A lock file another node's user made without group write: a lock on a
     // descriptor open for reading serves as well.
-    if (fd_ < 0 && errno == EACCES) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) {
-        error_ = codeFromErrno(errno, path);
-        return;
-    }
-    // The lock file is shared by every node: it keeps the folder's group write.
-    shareWithFolderGroup(fd_, dir);
+    fd_ = openOwnFile(path, O_RDWR, O_RDONLY, error_);
+    if (fd_ < 0) return;
     error_ = waitForLock(fd_, waitMs);
     if (error_ != 0) {
         ::close(fd_);

@@ -45,16 +45,39 @@ std::string resolve(const std::string& name);
 int openRegular(const std::string& path, int flags, int& code);
 // Reads the whole file (a regular file only). Returns 0 or an error code.
 int readAll(const std::string& name, std::string& out);
-// Appends bytes (creating the file). Returns 0 or an error code.
+// Appends bytes (creating the file). Returns 0 or an error code. The file
+// is never opened through a symbolic link (70, and the refusal notice is
+// told), nor when it is no regular file (75); its mode is changed only when
+// this call made it.
 int append(const std::string& name, const std::string& bytes);
 // Writes the bytes beside the file under a temporary name, flushes, renames
 // over the file and flushes the directory. Returns 0 or an error code; on
 // failure the old file is left as it was and no temporary file remains.
 // A file that is a symbolic link is not replaced itself: the file it points
 // to is, in its own directory, and the link stays. The new file keeps the
-// old one's mode and group; a new file in a group-writable directory is
-// group-writable too.
+// old one's mode and group; a new file in a group-writable directory gets
+// its group and is group-writable too.
+//
+// A link is followed only when its owner is this program's user or the
+// owner of the directory that holds it (each link of a chain in its own
+// directory), as the kernel's protected_symlinks has it: in a door folder
+// shared by a group, one member could otherwise have another's files, or
+// root's, written. Any other link is refused with 70, nothing is written
+// and the refusal notice is told why.
 int replaceAtomically(const std::string& name, const std::string& bytes);
+
+// Told, once per file and process, why a file was refused (a symbolic link
+// the rules above do not let the program write through). The door sets it
+// to its log; nullptr (the default) tells nobody.
+using RefusalNotice = void (*)(const std::string& text);
+void setRefusalNotice(RefusalNotice notice);
+
+// Root in a folder that another user owns would leave files there that the
+// board's user cannot write, and would follow that user's links. Returns the
+// message that refuses it ("" when the program does not run as root, root
+// owns the folder or the folder does not exist), with `command` shown run as
+// the folder's owner.
+std::string refusalForRoot(const std::string& folder, const std::vector<std::string>& command);
 
 // Several files replaced as one commit: `stage` writes each beside its file
 // under a temporary name; `commit` flushes all of them together, then renames
@@ -119,10 +142,11 @@ inline constexpr int kLockWaitMs = 4000;
 inline constexpr int kLockTimeout = 24;
 
 // An exclusive lock on a lock file of its own in a directory (a file that is
-// never replaced or deleted). Held from construction to destruction. The wait
-// for it ends without the lock after `waitMs`, or at once when a hang-up or
-// termination signal comes (after a hang-up only a free lock is taken). Once
-// held, the directory's stale temporary files are removed.
+// never replaced or deleted, and never opened through a symbolic link).
+// Held from construction to destruction. The wait for it ends without the
+// lock after `waitMs`, or at once when a hang-up or termination signal comes
+// (after a hang-up only a free lock is taken). Once held, the directory's
+// stale temporary files are removed.
 class DirLock {
 public:
     explicit DirLock(const std::string& directory = ".", int waitMs = kLockWaitMs);

@@ -358,3 +358,124 @@ TEST(PlatformFiles, OnlyRegularFilesAreOpenedAndNothingBlocks) {
     EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "handed back in blocking mode";
     close(fd);
 }
+
+namespace {
+std::vector<std::string> refusals;
+void keepRefusal(const std::string& text) {
+    refusals.push_back(text);
+}
+mode_t modeOf(const char* name) {
+    struct stat st;
+    return lstat(name, &st) == 0 ? st.st_mode & 07777 : 0;
+}
+}  // namespace
+
+// A member of a shared folder's group plants links: the door (here root)
+// follows only links of its own user or of the folder's owner, and opens its
+// logs and lock through no link at all. What the links point to is neither
+// written, created nor given another mode.
+TEST(PlatformFiles, LinksOfAnotherUserAreNeverWrittenThrough) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to plant links as another user";
+    const uid_t planter = 47021;
+    TempDir tmp;
+    refusals.clear();
+    files::setRefusalNotice(&keepRefusal);
+    writeFile("secret", "root's own");
+    ASSERT_EQ(chmod("secret", 0600), 0);
+    auto plant = [&](const char* target, const char* link, uid_t owner) {
+        ASSERT_EQ(symlink(target, link), 0) << link;
+        ASSERT_EQ(lchown(link, owner, static_cast<gid_t>(-1)), 0) << link;
+    };
+    plant("secret", "Gorvant.BLT", planter);
+    plant("made-by-the-door", "new.dat", planter);  // points to nothing yet
+    plant("Gorvant.BLT", "money.dat", 0);           // the door's own link, to the planted one
+    plant("secret", "gorvant.log", 0);              // logs and lock: no link at all
+    plant("secret", "TULVEX.ERR", planter);
+    plant("secret", "gorvant.lck", planter);
+
+    EXPECT_EQ(files::replaceAtomically("GORVANT.BLT", "bulletin"), files::kPermission);
+    EXPECT_EQ(files::replaceAtomically("new.dat", "x"), files::kPermission);
+    EXPECT_EQ(files::replaceAtomically("money.dat", "ledger"), files::kPermission);
+    {
+        files::ReplaceGroup group;
+        EXPECT_EQ(group.stage("money.dat", "ledger"), files::kPermission);
+    }
+    EXPECT_EQ(files::append("gorvant.log", "line\n"), files::kPermission);
+    EXPECT_EQ(files::append("TULVEX.ERR", "line\r\n"), files::kPermission);
+    EXPECT_EQ(files::append("gorvant.log", "again\n"), files::kPermission);
+    files::DirLock lock(".", 0);
+    EXPECT_EQ(lock.error(), files::kPermission);
+
+    EXPECT_EQ(readAllOf("secret"), "root's own");
+    EXPECT_EQ(modeOf("secret"), 0600u);
+    EXPECT_FALSE(fs::exists(fs::symlink_status("made-by-the-door")));
+    for (const char* link :
+         {"Gorvant.BLT", "new.dat", "money.dat", "gorvant.log", "TULVEX.ERR", "gorvant.lck"})
+        EXPECT_TRUE(fs::is_symlink(link)) << link;
+    EXPECT_EQ(entries(tmp.path), 7) << "no temporary file stays";
+    // One line per file refused, naming it and the link's owner.
+    ASSERT_EQ(refusals.size(), 6u);
+    EXPECT_EQ(refusals[0],
+              "refused Gorvant.BLT: it is a symbolic link of uid 47021, who is neither this "
+              "program's user, root (uid 0), nor the owner of " +
+                  tmp.path.string() + ", root (uid 0); nothing was written through it");
+    EXPECT_EQ(refusals[3],
+              "refused gorvant.log: it is a symbolic link, and the door's logs and lock are never "
+              "opened through one");
+
+    // A link of the folder's owner is the folder's own: followed, and kept.
+    ASSERT_EQ(mkdir("shared", 0755), 0);
+    ASSERT_EQ(chown("shared", planter, 0), 0);
+    plant("../secret", "shared/money.dat", planter);
+    EXPECT_EQ(files::replaceAtomically("shared/money.dat", "through the owner's link"), 0);
+    EXPECT_EQ(readAllOf("secret"), "through the owner's link");
+    EXPECT_TRUE(fs::is_symlink("shared/money.dat"));
+    files::setRefusalNotice(nullptr);
+}
+
+// Only a file the program made gets the folder's group and group write; an
+// existing file keeps the mode its owner gave it.
+TEST(PlatformFiles, OnlyFilesMadeHereGetTheFoldersGroupAndMode) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give the folder a group";
+    const gid_t group = 47011;
+    TempDir tmp;
+    ASSERT_EQ(mkdir("door", 0700), 0);
+    ASSERT_EQ(chmod("door", 0775), 0);
+    ASSERT_EQ(chown("door", 0, group), 0);  // no setgid bit: the group is given by the door
+    const mode_t oldMask = umask(022);
+    writeFile("door/TULVEX.ERR", "old\r\n");
+    ASSERT_EQ(chmod("door/TULVEX.ERR", 0640), 0);
+    EXPECT_EQ(files::append("door/TULVEX.ERR", "line\r\n"), 0);
+    EXPECT_EQ(files::append("door/gorvant.log", "line\n"), 0);
+    {
+        files::DirLock lock("door");
+        EXPECT_EQ(lock.error(), 0);
+    }
+    EXPECT_EQ(files::replaceAtomically("door/Gorvant.BLT", "new"), 0);
+    EXPECT_EQ(modeOf("door/TULVEX.ERR"), 0640u);
+    for (const char* made : {"door/gorvant.log", "door/gorvant.lck", "door/Gorvant.BLT"}) {
+        struct stat st;
+        ASSERT_EQ(stat(made, &st), 0) << made;
+        EXPECT_EQ(st.st_mode & 0777, 0664u) << made;
+        EXPECT_EQ(st.st_gid, group) << made;
+    }
+    umask(oldMask);
+}
+
+// Root in a folder of another user is told to run as that user.
+TEST(PlatformFiles, RootIsRefusedInAFolderOfAnotherUser) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root";
+    TempDir tmp;
+    ASSERT_EQ(mkdir("board's door", 0755), 0);
+    EXPECT_EQ(files::refusalForRoot("board's door", {"gorvant", "--bulletins", "board's door"}),
+              "");
+    ASSERT_EQ(chown("board's door", 47021, 47011), 0);
+    const std::string text =
+        files::refusalForRoot("board's door", {"gorvant", "--bulletins", "board's door"});
+    EXPECT_EQ(text, tmp.path.string() +
+                        "/board's door belongs to uid 47021, not root: the files root made there "
+                        "would be root's, and uid 47021 could not write them. Run it as uid 47021, "
+                        "for example:\n  setpriv --reuid=47021 --regid=47011 --clear-groups -- "
+                        "gorvant --bulletins 'board'\\''s door'");
+    EXPECT_EQ(files::refusalForRoot("no such folder", {"gorvant"}), "");
+}
