@@ -205,7 +205,8 @@ std::string commandLineDropPath(bool& given) {
     noteStartFailure(path, problem);
     // A dry run (--check) sees it as the failure it is.
     if (errorsObserved()) reportErrorExiting(code, kPosConfigFile, kExitConfiguration);
-    doorin::useTerminalConsole();
+    // The terminal is the sysop's unless the board handed it to the caller.
+    if (!parseLineSwitches(door.commandLine).stdio) doorin::useTerminalConsole();
     doorin::consoleBell();
     doorin::bigErrorScreen("Configuration file " + path + ": " + problem);
     doorLog("configuration error: configuration file " + path + ": " + problem);
