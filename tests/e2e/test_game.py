@@ -256,7 +256,8 @@ class GameTest(DoorTest):
         for run in (1, 2):
             c = self.start(cfg, when=f"2026-12-12 10:0{run}:00")
             self.assertEqual(c.wait_exit(30), 3, "a missing drop file has exit code 3")
-            self.assertEqual(c.raw_bytes(), b"", "nothing may reach the caller's line")
+            self.assertEqual(c.raw_bytes(), b"\r\nGorvant Trivia cannot start on this node; the sysop has been told.\r\n",
+                             "only the one line may reach the caller")
         log = text_lines(f.read("TULVEX.ERR"))
         self.assertEqual(len(log), 2, log)
         for run, line in enumerate(log, 1):

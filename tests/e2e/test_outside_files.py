@@ -1,13 +1,15 @@
 """Files the door opens from outside: a FIFO (or a device) in place of a
 PCBoard file never stalls the door; it is reported at once as a
-"Path/File access error" with the reading step's location, and nothing
-reaches the caller."""
+"Path/File access error" with the reading step's location, and the caller
+gets only the line that the door cannot start."""
 
 import os
 import time
 
 import dropfixtures as fx
 from harness import DoorTest, text_lines
+
+CANNOT_START = b"\r\nGorvant Trivia cannot start on this node; the sysop has been told.\r\n"
 
 
 class OutsideFilesTest(DoorTest):
@@ -27,7 +29,7 @@ class OutsideFilesTest(DoorTest):
         took = c.ended_at - t0
         # The error report's own pause (2 s) is the whole wait.
         self.assertLess(took, 4.0, f"{name}: reported after {took:.1f} s")
-        self.assertEqual(c.raw_bytes(), b"", "nothing may reach the caller's line")
+        self.assertEqual(c.raw_bytes(), CANNOT_START, "only the one line may reach the caller")
         log = text_lines(f.read("TULVEX.ERR"))
         self.assertRegex(log[-1], rf"^Tulvex: ERROR #  75  in Line {location}  ON ")
         os.remove(f.find("TULVEX.ERR"))

@@ -15,6 +15,8 @@ import subprocess
 
 from harness import GORVANT, DoorTest
 
+CANNOT_START = b"\r\nGorvant Trivia cannot start on this node; the sysop has been told.\r\n"
+
 SCRIPT = """set -e
 mount --bind "$1" "$1"
 mount -o remount,bind,ro "$1"
@@ -83,5 +85,5 @@ class UnwritableFolderTest(DoorTest):
                 # standard error is the caller's pseudo-terminal: nothing goes
                 # there (checked on the line below)
                 self.assertEqual(err, "")
-            self.assertEqual(c.raw_bytes(), b"", "nothing may reach the caller's line")
+            self.assertEqual(c.raw_bytes(), CANNOT_START, "only the one line may reach the caller")
         self.assertEqual(f.snapshot(), before, "the read-only folder is unchanged")
