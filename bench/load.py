@@ -559,8 +559,9 @@ def med(runs, get):
 
 
 def write_results(runs, args):
-    play = [x for x in runs if "crowd" in x]
-    idle = [x for x in runs if "idle_cpu_pct" in x]
+    others = [x for x in runs if "crowd" in x and x.get("label", "") != args.label]
+    play = [x for x in runs if "crowd" in x and x.get("label", "") == args.label]
+    idle = [x for x in runs if "idle_cpu_pct" in x and x.get("label", "") == args.label]
     L = [SECTION, "",
          "Made by `bash bench/run.sh load` (both parts; `load play` or `load idle` for one; "
          "each stays under 10 minutes). Every row is one run; the last rows are the medians over "
@@ -573,10 +574,10 @@ def write_results(runs, args):
               "| waited for the lock | last ENTER to top-ten offer | CPU per caller (ms, p50/max) "
               "| peak RSS per door (MB, p50/max) | finished / in ledger / hung up | machine busy, of which doors |",
               "|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
-        for x in play:
+        for x in others + play:
             k = x["kinds"]
             fin = x["finished"]
-            L.append(f"| {x['when']} | {x['callers']} ({k['pipe']}/{k['pty']}/{k['telnet']}) | {fmt(x['alone'])} "
+            L.append(f"| {x['when']}{' ' + x['label'] if x.get('label') else ''} | {x['callers']} ({k['pipe']}/{k['pty']}/{k['telnet']}) | {fmt(x['alone'])} "
                      f"| {fmt(x['crowd'])} | {fmt(x['crowd_window'])} ({x['crowd_window']['n']}) "
                      f"| {x['crowd_over_100']} of {x['crowd']['n']} | {fmt(x['commit_hold'])} | {fmt(x['commit_wait'])} "
                      f"| {fmt(x['end_wait'])} | {x['cpu_ms_per_caller']['p50']:.0f} / {x['cpu_ms_per_caller']['max']:.0f} "
@@ -584,7 +585,7 @@ def write_results(runs, args):
                      f"| {fin} / {fin - len(x['finished_missing_from_ledger'])} / {x['hung_up']} "
                      f"| {x['machine_busy_pct']:.0f}%, {x['doors_cpu_pct_of_machine']:.1f}% |")
         ratio = [x["crowd"]["p99"] / x["alone"]["p99"] for x in play]
-        L += ["", f"Medians over {len(play)} run(s): key to verdict p50 {med(play, lambda x: x['crowd']['p50']):.2f} ms "
+        L += ["", f"Medians over {len(play)} run(s){' of ' + args.label if args.label else ''}: key to verdict p50 {med(play, lambda x: x['crowd']['p50']):.2f} ms "
               f"(alone {med(play, lambda x: x['alone']['p50']):.2f}), p99 {med(play, lambda x: x['crowd']['p99']):.2f} ms "
               f"(alone {med(play, lambda x: x['alone']['p99']):.2f}; ratio {statistics.median(ratio):.2f}x, goal 2x), "
               f"max {med(play, lambda x: x['crowd']['max']):.2f} ms (goal 100); after 50-56 s of silence max "
@@ -638,6 +639,7 @@ def main():
     ap.add_argument("--telnet", type=float, default=0.2)
     ap.add_argument("--seed", type=int, default=None)
     ap.add_argument("--fresh", action="store_true")
+    ap.add_argument("--label", default="", help="a name for the door measured (medians are per label)")
     args = ap.parse_args()
     if args.seed is None:
         args.seed = int(time.time())
@@ -645,7 +647,7 @@ def main():
     import resource
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
-    r = {"when": time.strftime("%Y-%m-%d %H:%M"), "callers": args.callers, "think_scale": args.think_scale,
+    r = {"when": time.strftime("%Y-%m-%d %H:%M"), "label": args.label, "callers": args.callers, "think_scale": args.think_scale,
          "door": GORVANT, "load_before": open("/proc/loadavg").read().split()[:3]}
     if "play" in parts:
         print(f"== many callers: one door alone, then {args.callers} at once", flush=True)
