@@ -6,6 +6,7 @@
 
 #include "door/door_test_util.h"
 #include "platform/files.h"
+#include "platform/filtered_line.h"
 #include "platform/lines.h"
 
 #include <poll.h>
@@ -213,6 +214,22 @@ TEST_F(WatchTest, IdleResetDoesNothingAndWaitsNothingWithoutAPort) {
             EXPECT_EQ(ts.clock.nowMs(), before) << kind << " at " << idle << " idle seconds";
         }
         EXPECT_EQ(session.localMode, 0);
+        platform.line = &ts.line;
+    }
+}
+
+TEST_F(WatchTest, IdleResetReachesASerialDeviceThroughTheLineFilters) {
+    for (bool serial : {true, false}) {
+        auto inner = std::make_unique<CountingLine>();
+        CountingLine* counting = inner.get();
+        counting->opened = true;
+        counting->serialDevice = serial;
+        counting->idle = [] { return 0; };
+        FilteredLine line(std::move(inner), true);
+        platform.line = &line;
+        i32 last = sessionSecond() - 52;
+        checkTimeLimits(last);
+        EXPECT_EQ(counting->resetAt.size(), serial ? 1U : 0U) << serial;
         platform.line = &ts.line;
     }
 }
