@@ -3,6 +3,7 @@
 # run; writes bench/RESULTS.md. Not part of CI's pass or fail.
 #   bash bench/run.sh            (all; about 3 minutes)
 #   bash bench/run.sh latency    (one of: start-up latency end idle)
+#   bash bench/run.sh load       (many callers on one folder; see load.py, up to 20 minutes)
 # GORVANT_BIN names the executable (default build/gorvant, built when missing).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,5 +18,10 @@ mkdir -p "$here/build"
 cc -O2 -Wall -o "$here/build/echo_ref" "$here/echo_ref.c"
 cc -O2 -Wall -o "$here/build/fsync_ref" "$here/fsync_ref.c"
 cc -O2 -Wall -o "$here/build/flush_floor" "$here/flush_floor.c" -lpthread
+cc -O2 -Wall -shared -fPIC -o "$here/build/lock_probe.so" "$here/lock_probe.c" -ldl
 cd "$here"
+if [ "${1:-}" = load ]; then
+  shift
+  exec /usr/bin/python3 load.py "$@"
+fi
 /usr/bin/python3 bench.py "$@"

@@ -1,4 +1,6 @@
 // The time, inactivity and carrier watch, the pause prompt and the exit.
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "door/door.h"
@@ -34,11 +36,26 @@ std::string centringPad(std::size_t length) {
 
 std::string cut78(const std::string& text) { return text.substr(0, 78); }
 
-// The idle port reset: the line is checked (and renewed where the back end
-// can) while the notification is off, then the carrier decides.
+// The reset's pause of 2 x 18 / 18.2 seconds, cut short by a key of the
+// caller or the sysop, a hang-up or a termination signal, so that whatever
+// came is served at once rather than after the pause.
+void resetPause() {
+    refreshLocalView();
+    const std::int64_t until = platform.clock->nowMs() + std::llround(2 * 18 * 1000.0 / 18.2);
+    while (platform.clock->nowMs() < until) {
+        if (hangupSignalled) return;
+        if (platform.line && (platform.line->byteWaiting() || platform.line->noCarrier())) return;
+        if (platform.console && platform.console->keyWaiting()) return;
+        waitForActivity(until);
+    }
+}
+
+// The idle port reset of a serial device: the line is checked (and renewed
+// where the back end can) while the notification is off, then the carrier
+// decides.
 void resetPort() {
     disarmCarrierWatch();
-    delaySeconds(2);
+    resetPause();
     const int code = platform.line ? platform.line->reset() : 0;
     if (door.useFossil == 1) {
         // The driver is there as long as the line is; a line that failed
@@ -112,7 +129,10 @@ void checkTimeLimits(i32& lastKeySecond) {
     if (session.minutesLeft >= 2) {
         platform.screen.setCursor(output.cursorRow, output.cursorColumn);
         const bool inWindow = (idle >= 50 && idle <= 55) || (idle >= 110 && idle <= 115);
-        if (inWindow && (session.connectSpeed != "LOCAL" || session.localMode == 0)) resetPort();
+        // Only a serial device has a port to reset: on a pseudo-terminal, a
+        // pipe or a socket the reset would only keep the caller waiting.
+        const bool remote = session.connectSpeed != "LOCAL" || session.localMode == 0;
+        if (inWindow && remote && platform.line && platform.line->isSerialDevice()) resetPort();
         return;
     }
     lineBreaks(1);

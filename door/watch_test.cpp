@@ -1,12 +1,17 @@
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "door/door_test_util.h"
 #include "platform/files.h"
+#include "platform/filtered_line.h"
 #include "platform/lines.h"
 
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -94,6 +99,7 @@ TEST_F(WatchTest, PortIsResetOnlyInTheTwoIdleWindowsOfARemoteSession) {
         SetUp();
         CountingLine line;
         line.opened = true;
+        line.serialDevice = true;
         platform.line = &line;
         const std::int64_t began = ts.clock.nowMs();
         // The reset waits 2 x 18 / 18.2 seconds before it asks the line.
@@ -133,6 +139,7 @@ TEST_F(WatchTest, PortResetThatFindsTheCarrierGoneEndsInCarrierLoss) {
             }
         } line;
         line.opened = true;
+        line.serialDevice = true;
         platform.line = &line;
         i32 last = sessionSecond() - 52;
         EXPECT_EQ(runToEnd([&] { checkTimeLimits(last); }), 0);
@@ -148,6 +155,7 @@ TEST_F(WatchTest, PortResetInFossilModeWithoutAUsableLineSaysSo) {
         int reset() override { return 57; }  // the carrier is still there
     } line;
     line.opened = true;
+    line.serialDevice = true;
     platform.line = &line;
     door.useFossil = 1;
     i32 last = sessionSecond() - 52;
@@ -155,6 +163,133 @@ TEST_F(WatchTest, PortResetInFossilModeWithoutAUsableLineSaysSo) {
     EXPECT_NE(ts.screen().rowText(10).find("Fossil driver not initialized!"), std::string::npos);
     EXPECT_NE(line.sent.find("Thank you for using "), std::string::npos);
     platform.line = &ts.line;
+}
+
+// The caller's side of a line without a port: a pseudo-terminal, a pipe
+// pair or a socket pair, the door's ends opened as a line.
+struct PortlessLine {
+    int callerFd = -1, doorIn = -1, doorOut = -1;
+    std::unique_ptr<CallerLine> line;
+    explicit PortlessLine(const std::string& kind) {
+        int a[2] = {-1, -1}, b[2] = {-1, -1};
+        if (kind == "pty") {
+            EXPECT_EQ(openpty(&a[0], &a[1], nullptr, nullptr, nullptr), 0);
+            callerFd = a[0];
+            doorIn = doorOut = a[1];
+            line = std::make_unique<StdioLine>(doorIn, doorOut);
+        } else if (kind == "pipe") {
+            EXPECT_EQ(pipe(a), 0);
+            EXPECT_EQ(pipe(b), 0);
+            callerFd = a[1];
+            doorIn = a[0];
+            doorOut = b[1];
+            extra = b[0];
+            line = std::make_unique<StdioLine>(doorIn, doorOut);
+        } else {
+            EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, a), 0);
+            callerFd = a[0];
+            doorIn = doorOut = a[1];
+            line = std::make_unique<SocketLine>(doorIn);
+        }
+        int fossil = 0;
+        EXPECT_EQ(line->open(fossil), 0);
+    }
+    ~PortlessLine() {
+        line.reset();
+        for (int fd : {callerFd, doorIn, doorOut == doorIn ? -1 : doorOut, extra})
+            if (fd >= 0) close(fd);
+    }
+    int extra = -1;
+};
+
+TEST_F(WatchTest, IdleResetDoesNothingAndWaitsNothingWithoutAPort) {
+    for (const char* kind : {"pty", "pipe", "socket"}) {
+        PortlessLine caller(kind);
+        platform.line = caller.line.get();
+        EXPECT_FALSE(caller.line->isSerialDevice()) << kind;
+        for (int idle : {50, 52, 55, 110, 115}) {
+            i32 last = sessionSecond() - idle;
+            const std::int64_t before = ts.clock.nowMs();
+            checkTimeLimits(last);
+            EXPECT_EQ(ts.clock.nowMs(), before) << kind << " at " << idle << " idle seconds";
+        }
+        EXPECT_EQ(session.localMode, 0);
+        platform.line = &ts.line;
+    }
+}
+
+TEST_F(WatchTest, IdleResetReachesASerialDeviceThroughTheLineFilters) {
+    for (bool serial : {true, false}) {
+        auto inner = std::make_unique<CountingLine>();
+        CountingLine* counting = inner.get();
+        counting->opened = true;
+        counting->serialDevice = serial;
+        counting->idle = [] { return 0; };
+        FilteredLine line(std::move(inner), true);
+        platform.line = &line;
+        i32 last = sessionSecond() - 52;
+        checkTimeLimits(last);
+        EXPECT_EQ(counting->resetAt.size(), serial ? 1U : 0U) << serial;
+        platform.line = &ts.line;
+    }
+}
+
+TEST_F(WatchTest, KeyOnAPtyIsAnsweredAtOnceAfterFiftyTwoSecondsOfSilence) {
+    PortlessLine caller("pty");
+    platform.line = caller.line.get();
+    const std::int64_t began = ts.clock.nowMs();
+    std::int64_t typedAt = -1;
+    ts.clock.onWait = [&](std::int64_t now) {
+        if (typedAt >= 0 || now - began < 52000) return false;
+        EXPECT_EQ(write(caller.callerFd, "Y", 1), 1);
+        pollfd p = {caller.doorIn, POLLIN, 0};
+        EXPECT_EQ(poll(&p, 1, 2000), 1);  // the byte has crossed the pty
+        typedAt = now;
+        return true;
+    };
+    readOneKey();
+    EXPECT_EQ(door.inputText, "Y");
+    ASSERT_GE(typedAt, 0);
+    EXPECT_LE(ts.clock.nowMs() - typedAt, 100);
+    ts.clock.onWait = nullptr;
+    platform.line = &ts.line;
+}
+
+// A serial device keeps the reset (pause, check, carrier), but whatever
+// comes during the pause ends it at once.
+TEST_F(WatchTest, ResetPauseOfASerialDeviceEndsAtAKeyAHangUpOrASignal) {
+    enum What { Key, HangUp, Signal };
+    for (What what : {Key, HangUp, Signal}) {
+        resetProgramState();
+        SetUp();
+        CountingLine line;
+        line.opened = true;
+        line.serialDevice = true;
+        const std::int64_t began = ts.clock.nowMs();
+        line.idle = [&] { return static_cast<int>((ts.clock.nowMs() - began) / 1000); };
+        platform.line = &line;
+        std::int64_t cameAt = -1;
+        ts.clock.onWait = [&](std::int64_t now) {
+            if (cameAt >= 0 || now - began < 50000) return false;
+            if (what == Key) line.type("Y");
+            if (what == HangUp) line.carrier = false;
+            if (what == Signal) hangupSignalled = 1;
+            cameAt = now;
+            return true;
+        };
+        if (what == Key) {
+            readOneKey();
+            EXPECT_EQ(door.inputText, "Y");
+            EXPECT_EQ(line.resetAt, std::vector<int>{50});  // the reset itself still ran
+        } else {
+            EXPECT_EQ(runToEnd([] { readOneKey(); }), 0);
+            EXPECT_NE(screenText().find("Carrier lost ..."), std::string::npos) << what;
+        }
+        ASSERT_GE(cameAt, 0) << what;
+        EXPECT_LE(ts.clock.nowMs() - cameAt, 100) << what;
+        ts.clock.onWait = nullptr;
+        platform.line = &ts.line;
+    }
 }
 
 // ---- carrier loss through the real standard-I/O line -------------------------

@@ -27,6 +27,7 @@ class FilteredLine : public CallerLine {
     int waitFd() const override { return inner_->waitFd(); }
     int outputWaitFd() const override { return inner_->outputWaitFd(); }
     int reset() override { return inner_->reset(); }
+    bool isSerialDevice() const override { return inner_->isSerialDevice(); }
     void setEscapeFilter(bool on) override;
     std::int64_t wakeByMs() const override { return escapes_.holding() ? heldUntilMs_ : -1; }
 

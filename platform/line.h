@@ -33,6 +33,10 @@ public:
     // Checks that the line is still there (used by the idle port reset).
     // Returns 0 when it is, else an error code.
     virtual int reset() { return 0; }
+    // True when the line is a serial device with modem lines (a port with a
+    // modem or a null-modem cable on it); false for a pseudo-terminal, a
+    // pipe, a socket or no line at all, where there is no port to reset.
+    virtual bool isSerialDevice() const { return false; }
     // Terminal replies pass unfiltered while off (terminal detection reads
     // them); on from the start.
     virtual void setEscapeFilter(bool /*on*/) {}
@@ -52,6 +56,7 @@ public:
     int readByte() override;
     bool noCarrier() override;
     void send(std::string_view bytes) override;
+    bool isSerialDevice() const override { return serialDevice; }
 
     void type(std::string_view bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
     // Returns and clears what the door has sent.
@@ -65,4 +70,5 @@ public:
     int openResult = 0;
     int fossilAnswer = 6484;
     int sends = 0;
+    bool serialDevice = false;  // stands for a port with modem lines
 };

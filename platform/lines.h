@@ -26,6 +26,7 @@ public:
     int waitFd() const override { return opened_ ? in_ : -1; }
     int outputWaitFd() const override { return opened_ && outIsPipe_ && !lost_ ? out_ : -1; }
     int reset() override;
+    bool isSerialDevice() const override { return opened_ && modemLines_; }
 
 protected:
     int in_, out_;
@@ -89,6 +90,7 @@ public:
     void send(std::string_view bytes) override;
     int waitFd() const override { return fd_; }
     int reset() override;
+    bool isSerialDevice() const override { return fd_ >= 0 && modemLines_; }
 
 private:
     bool fill(int timeoutMs);

@@ -4,11 +4,12 @@ puts the sysop's status line, screen or hot keys (F5 opens a shell) on the
 line that the board handed over with /FD."""
 
 import os
+import re
 import stat
 import time
 
 from dropfixtures import door_sys, door_sys_lines
-from harness import DoorTest, crlf, text_lines
+from harness import DEFAULT_TIME, DoorTest, crlf, text_lines
 
 F5_XTERM = "\x1b[15~"
 
@@ -63,3 +64,27 @@ class CallersLineTest(DoorTest):
         self.assertDoorSysWrittenBack(drop, door_sys_lines(port="COM0:"))
         log = f.read("gorvant.log").decode("cp437")
         self.assertIn("drop file describes a local session (port COM0:", log)
+
+
+class SilenceTest(DoorTest):
+
+    def test_key_after_52_seconds_of_silence_on_a_pty_is_answered_at_once(self):
+        # The door's clock runs three times as fast as the wall's: its 52
+        # seconds of silence pass in 17.3, and a 2-second wait of the door
+        # would still show as several hundred ms.
+        speed = 3
+        cfg, _ = self.door_sys_session()
+        c = self.start(cfg, line="pty", when=f"{DEFAULT_TIME} x{speed}")
+        c.play(stop=lambda cl: "Answer T/F/Q ?" in cl.row(20))
+        with c.lock:
+            prompt_at = c.last_output
+            start = len(c.raw)
+        time.sleep(max(0.0, prompt_at + 52.5 / speed - time.monotonic()))
+        sent = time.monotonic()
+        c.send("T")
+        c.wait_for(lambda: re.search(rb"Right|Wrong", c.raw_bytes()[start:]), what="the verdict")
+        with c.lock:
+            end = re.search(rb"Right|Wrong", bytes(c.raw[start:])).end() + start
+            arrived = next(t for t, n in c.arrivals if n >= end)
+        self.assertLess((arrived - sent) * 1000, 100, "the verdict after 52 s of silence")
+        self.assertIsNone(c.proc.poll(), "the session goes on")
