@@ -34,7 +34,7 @@ void printHelp() {
         "  --monitor    watches a node live and takes its sysop keys (Ctrl-] detaches;\n"
         "               without a number, the only running node)\n"
         "\n"
-        "Boards for --bbs: synchronet, synchronet-socket, enigma, mystic, wwiv,\n"
+        "Boards for --bbs: synchronet, synchronet-socket, enigma, mystic, wwiv, wwiv-socket,\n"
         "talisman, magicka, envy, maximus, binktermphp, modem.\n");
 }
 
