@@ -8,7 +8,7 @@
 # and installed into a temporary prefix, adds every entry of that board's
 # guide, and through each entry plays a whole game as a scripted caller, then
 # hangs up in the middle of a question and checks that the door ends at once
-# and that the next caller gets the same node. Prints each entry's figures.
+# and that the next caller, a few seconds later, gets the same node. Prints each entry's figures.
 #
 #   bash scripts/boards.sh              all boards with a kit
 #   bash scripts/boards.sh wwiv enigma  only these
@@ -17,13 +17,16 @@
 # folder to install from; default build, configured when missing),
 # GORVANT_BOARDS_HANGUPS (hang-ups per entry, default 1), GORVANT_BOARDS_KEEP=1
 # (keep the work folder), GORVANT_HANGUP_LIMIT (seconds a door may take to end
-# after a hang-up, default 1). Exit status 0 when every entry played (or no
+# after a hang-up, default 1), GORVANT_BOARDS_NODE_GRACE (seconds the board
+# has to log the hung-up caller off before the next one calls, default 3).
+# Exit status 0 when every entry played (or no
 # kit is there), 1 on the first failure, with what failed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kits=${GORVANT_BOARDS:-$root/../shared/boards}
 hangups=${GORVANT_BOARDS_HANGUPS:-1}
 limit=${GORVANT_HANGUP_LIMIT:-1}
+grace=${GORVANT_BOARDS_NODE_GRACE:-3}
 py=/usr/bin/python3
 
 if [ ! -d "$kits" ]; then
@@ -141,7 +144,7 @@ play_entry() {   # BOARD ENTRY-NAME FOLDER
         [ $k -le "$hangups" ] || mode=game
         users=$((users + 1))
         user="Caller$users"
-        password="pw$users"
+        password=$(printf "gvp%04d" "$users")
         "$kits/$b/board.sh" add-user "$work/$b" "$user" "$password" >>"$work/$b.users.log" 2>&1 ||
             fail "$b: cannot add the caller $user (see $work/$b.users.log)"
         if ! out=$($py "$root/scripts/boards_play.py" "$b" "$kits/$b" "$port" "$user" "$password" \
@@ -153,6 +156,7 @@ play_entry() {   # BOARD ENTRY-NAME FOLDER
         echo "   $b / $entry / $mode: $out"
         echo "{\"board\": \"$b\", ${out#\{}" >>"$figures"
         if [ "$mode" = hangup ]; then
+            sleep "$grace"
             $py -c 'import json,sys; d=json.loads(sys.argv[1]); sys.exit(0 if d["hangup_to_exit"] <= float(sys.argv[2]) else 1)' \
                 "$out" "$limit" || fail "$b, entry \"$entry\": the door took more than $limit s to end after the hang-up"
             node=$($py -c 'import json,sys; print(json.loads(sys.argv[1])["node"])' "$out")

@@ -31,6 +31,7 @@ from caller import Caller  # noqa: E402
 
 PAUSE = re.compile(r"\[PAUSE\]|Hit any key|Press any key|More\? \[Y/n/c\]", re.I)
 QUESTION = "Answer T/F/Q ?"
+TRACE = bool(os.environ.get("GORVANT_BOARDS_TRACE"))
 
 
 class Line:
@@ -55,7 +56,18 @@ class Line:
         return self.c.row(n)
 
     def send(self, keys):
+        if TRACE:
+            sys.stderr.write("%.2f send %r\n%s\n" % (time.monotonic(), keys, self.dump()))
+        before = len(self.c.raw)
         self.c.press(keys)
+        # the answer, then a quiet screen: a prompt still showing is not yet answered
+        end = time.monotonic() + 15
+        while len(self.c.raw) == before and not self.dropped() and time.monotonic() < end:
+            if KIND == "enigma":
+                self.c.pump(0.05)
+            else:
+                time.sleep(0.01)
+        self.poll(0.3)
 
     def dropped(self):
         return self.c.eof if KIND == "enigma" else self.c.closed.is_set()
@@ -74,7 +86,8 @@ class Line:
     def at_board(self):
         if KIND == "enigma":
             return self.c.at_doors_menu()
-        return self.c.at_program_list()
+        # Synchronet goes back to its main menu when the section has one program list
+        return self.c.at_program_list() or self.c.at_main_menu()
 
     def board_pause(self):
         return KIND == "wwiv" and PAUSE.search(self.c.last_line())
@@ -150,6 +163,13 @@ def wait_until(line, pred, limit, what):
 
 def main():
     line = Line()
+    try:
+        run(line)
+    except (TimeoutError, ConnectionError, LookupError, RuntimeError, OSError) as e:
+        fail(line, "%s: %s" % (type(e).__name__, e))
+
+
+def run(line):
     result = {"entry": ENTRY, "mode": MODE}
     line.login()
     opened = line.open()
@@ -162,7 +182,10 @@ def main():
     key = answers()
     asked = wrong = 0
     over = False
+    deadline = time.monotonic() + 300
     while True:
+        if time.monotonic() > deadline:
+            fail(line, "the game did not end within 300 s")
         line.poll(0.4)
         if line.dropped():
             fail(line, "the board hung up after %d questions" % asked)
