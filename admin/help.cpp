@@ -6,7 +6,7 @@
 
 void printHelp() {
     std::printf(
-        "Usage: gorvant <configuration file> [/FD] [/<irq>] [%%IRQ%%]\n"
+        "Usage: gorvant <configuration file> [/FD] [/<irq>] [%%IRQ%%] [/DROP=<drop file>]\n"
         "       gorvant LOCAL\n"
         "       gorvant --setup <door folder> [--nodes <1-999>] [--bbs <board>] [--data <folder>]\n"
         "       gorvant --check <configuration file> [/FD] [...]\n"
@@ -19,6 +19,10 @@ void printHelp() {
         "door's folder, where its data and screen files live. The BBS names the\n"
         "configuration file; LOCAL starts a session on this console without a\n"
         "modem or drop file; /FD talks to the caller on standard input and output.\n"
+        "/DROP= names this session's drop file (the board's %%f, {dropFilePath} or\n"
+        "%%E), over line 1 of the configuration, so that every entry of a board can\n"
+        "share one door folder. A node without its NODEn.CFG uses NODE.CFG, else\n"
+        "NODE1.CFG.\n"
         "\n"
         "  --setup      makes a door folder from the installed data (player files are\n"
         "               never overwritten), writes NODE1.CFG ... for the board and\n"

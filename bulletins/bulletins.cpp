@@ -224,7 +224,7 @@ void enterBestScore(TopTenList& list, const std::string& name, i32 score) {
                 list.names[k] = list.names[k - 1];
             }
             list.scores[place] = score;
-            list.names[place] = properCaseNameCopy(caller);
+            list.names[place] = publicNameCase(caller);
         }
     }
 }

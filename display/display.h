@@ -48,6 +48,14 @@ using ErrorObserver = void (*)(int code, int position);
 void setErrorObserver(ErrorObserver observer);
 // True while an observer is set: a dry run, which writes no log.
 bool errorsObserved();
+// A session that ends before it has started: the door (door/startup.cpp)
+// installs the notice that tells the caller and logs the file and the
+// reason. Every failure path of the start-up calls `noteStartFailure` before
+// it shows, waits or ends; an empty `file` means the file the start-up was
+// working on. Nothing happens in a dry run or without a notice installed.
+using StartFailureNotice = void (*)(const std::string& file, const std::string& reason);
+void setStartFailureNotice(StartFailureNotice notice);
+void noteStartFailure(const std::string& file, const std::string& reason);
 // A whole file, found whatever the case of its name; a failure goes to the
 // error report with its code (position 0).
 std::string readFileOrReport(const std::string& name);
@@ -97,6 +105,9 @@ void flushKeyboard();
 void properCase(std::string& text);
 void properCaseName(std::string& name);
 std::string properCaseNameCopy(const std::string& name);
+// The name the top ten shows: as the board gave it when in mixed case, an
+// all-upper or all-lower name proper-cased (properCaseName).
+std::string publicNameCase(const std::string& name);
 // The caller's name as every screen, file and log line of the door has it:
 // the drop file's name through the one name filter, or its stand-in when
 // nothing is left (callerNameFrom in platform/text.h has the rule).

@@ -16,10 +16,12 @@ namespace {
 
 bool reporting = false;
 ErrorObserver observer = nullptr;
+StartFailureNotice startNotice = nullptr;
 
 void resetReporting() {
     reporting = false;
     observer = nullptr;
+    startNotice = nullptr;
 }
 [[maybe_unused]] const bool registered = (registerStateReset(resetReporting), true);
 
@@ -123,6 +125,17 @@ int appendErrorLog(const std::string& line) {
 
 void setErrorObserver(ErrorObserver watcher) { observer = watcher; }
 
+void setStartFailureNotice(StartFailureNotice notice) {
+    startNotice = notice;
+}
+
+void noteStartFailure(const std::string& file, const std::string& reason) {
+    if (observer || !startNotice) return;
+    const StartFailureNotice notice = startNotice;
+    startNotice = nullptr;  // once
+    notice(file, reason);
+}
+
 bool errorsObserved() { return observer != nullptr; }
 
 void reportError(int code, int position) {
@@ -137,6 +150,8 @@ void reportErrorExiting(int code, int position, int exitCode) {
     // A failure while the report itself runs ends the program at once.
     if (reporting) endProgram(exitCode);
     reporting = true;
+    noteStartFailure("", errorMessage(code) + " (error " + std::to_string(code) + " at position " +
+                             std::to_string(position) + ")");
 
     switch (position) {
         case 10: case 20: case 30: case 40: case 50: case 60: case 70:

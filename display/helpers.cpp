@@ -151,6 +151,17 @@ std::string properCaseNameCopy(const std::string& name) {
     return copy;
 }
 
+std::string publicNameCase(const std::string& name) {
+    bool upper = false, lower = false;
+    for (char c : name) {
+        upper = upper || (c >= 'A' && c <= 'Z');
+        lower = lower || (c >= 'a' && c <= 'z');
+    }
+    // A name in mixed case is as its owner chose it ("StdioGame", "McRae").
+    if (upper && lower) return name;
+    return properCaseNameCopy(name);
+}
+
 DosVersion dosVersion() {
     // A POSIX system always passes the start-up's version check; it reports
     // itself as the last major version of the system the door was made for.

@@ -165,6 +165,22 @@ TEST(DisplayHelpers, ProperCase) {
     }
 }
 
+TEST(DisplayHelpers, PublicNameKeepsMixedCase) {
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"StdioGame", "StdioGame"},
+                 {"McRae", "McRae"},
+                 {"JOHN SMITH III", "John Smith III"},
+                 {"john carter", "John Carter"},
+                 {"ALICE", "Alice"},
+                 {"MACK-ROY", "Mack-Roy"},
+                 {"x-Ray", "x-Ray"},
+                 {"1234", "1234"},
+                 {"", ""}};
+    for (auto c : cases) EXPECT_EQ(publicNameCase(c.in), c.out) << c.in;
+}
+
 TEST(DisplayHelpers, SystemVersionPassesTheStartUpCheck) {
     DosVersion version = dosVersion();
     EXPECT_GE(version.major, 3);

@@ -25,6 +25,9 @@ void doorStartUp();
 // the local defaults or the configuration file and the drop file, into the
 // session record. Opens no line and draws nothing for the caller.
 void readSessionFacts();
+// The game has shown its first screen: a failure from now on is no longer a
+// session that could not start (the caller is not told so).
+void doorSessionStarted();
 // Second of the day (hours x 3600 + minutes x 60 + seconds of the clock).
 i32 secondsOfDay();
 // The door's running second count: the second of the day plus 86400 for every

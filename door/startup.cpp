@@ -90,12 +90,202 @@ void setLocalDefaults() {
     session.portSpeed = "LOCAL";
 }
 
+// ---- The session that cannot start ----------------------------------------------
+
+constexpr const char* kCannotStartLine =
+    "Gorvant Trivia cannot start on this node; the sysop has been told.";
+
+// The file the start-up works on, for the log line of a failure.
+std::string startFile;
+// True once the caller's line is open (start-up step 15).
+bool callerLineOpen = false;
+
+void resetNoticeState() {
+    startFile.clear();
+    callerLineOpen = false;
+}
+const bool noticeRegistered = (registerStateReset(&resetNoticeState), true);
+
+// Sends the line on the caller's line as far as it is known: the open line,
+// or the one the command line and the drop file read so far name. Returns
+// what it was sent on, for the log.
+std::string sendCannotStartLine() {
+    const std::string text = std::string("\r\n") + kCannotStartLine + "\r\n";
+    if (callerLineOpen && platform.line) {
+        platform.line->send(text);
+        return "the caller's line";
+    }
+    const LineRequest request = sessionLineRequest();
+    const LineSwitches& sw = request.switches;
+    const bool named =
+        sw.stdio || sw.socketFd >= 0 || sw.connectPort > 0 || request.dropFileFormat != kFormatNone;
+    if (!named) return "no caller's line is known yet";
+    if (!doorin::realPlatform()) {
+        if (!platform.line) return "no caller's line";
+        platform.line->send(text);
+        return "the caller's line";
+    }
+    LineDecision decision = chooseLine(request);
+    if (decision.errorCode != 0) {
+        if (!sw.stdio) return "no usable caller's line";
+        decision.kind = LineKind::Stdio;
+    }
+    std::unique_ptr<CallerLine> line;
+    switch (decision.kind) {
+        case LineKind::Local:
+            return "a local session";
+        case LineKind::Serial:
+            line = std::make_unique<SerialLine>(decision.device);
+            break;
+        case LineKind::Socket:
+            if (decision.fd >= 0)
+                line = std::make_unique<SocketLine>(decision.fd);
+            else
+                line = SocketLine::connecting(decision.port);
+            break;
+        default:
+            line = std::make_unique<StdioLine>(0, 1);
+            break;
+    }
+    int status = 0;
+    if (line->open(status) != 0) return "a line that cannot be opened";
+    line->send(text);
+    line->close();
+    return lineKindName(decision.kind);
+}
+
+// A file as the sysop finds it: the path the configured one resolves to.
+std::string shownPath(const std::string& configured) {
+    return configured.empty() ? configured : files::resolve(files::posixPath(configured));
+}
+
+// The notice of a start-up that fails: the caller is told in one plain line
+// before anything else happens, and the log names the file and the reason.
+void tellCallerCannotStart(const std::string& file, const std::string& reason) {
+    const std::string named = shownPath(file.empty() ? startFile : file);
+    std::string told;
+    try {
+        told = sendCannotStartLine();
+    } catch (...) {
+        told = "the caller's line failed";
+    }
+    doorLog("cannot start: " + (named.empty() ? std::string() : named + ": ") + reason +
+            " (caller told on: " + told + ")");
+}
+
+// ---- The configuration file ---------------------------------------------------------
+
+// The drop file's path when the command line gives it: /DROP=path, as the
+// board fills in its placeholder (Synchronet %f, ENiGMA 1/2 {dropFilePath},
+// WWIV %E). Taken from the command line as given, with its case. `given`
+// tells whether the word is there at all.
+std::string commandLineDropPath(bool& given) {
+    given = false;
+    std::string path;
+    std::size_t at = 0;
+    const std::string& line = door.commandLine;
+    while (at < line.size()) {
+        const std::size_t end = std::min(line.find(' ', at), line.size());
+        const std::string word = line.substr(at, end - at);
+        if (word.size() >= 6 && doorin::upper(word.substr(0, 5)) == "/DROP" &&
+            (word[5] == '=' || word[5] == ':')) {
+            given = true;
+            path = word.substr(6);
+        }
+        at = end + 1;
+    }
+    return path;
+}
+
+// The configuration cannot be used: said on the local screen and in the log
+// with the file's name, then the door ends with the configuration exit code.
+[[noreturn]] void configurationFileProblem(const std::string& configured,
+                                           const std::string& problem, int code) {
+    const std::string path = shownPath(configured);
+    noteStartFailure(path, problem);
+    // A dry run (--check) sees it as the failure it is.
+    if (errorsObserved()) reportErrorExiting(code, kPosConfigFile, kExitConfiguration);
+    // The terminal is the sysop's unless the board handed it to the caller.
+    if (!parseLineSwitches(door.commandLine).stdio) doorin::useTerminalConsole();
+    doorin::consoleBell();
+    doorin::bigErrorScreen("Configuration file " + path + ": " + problem);
+    doorLog("configuration error: configuration file " + path + ": " + problem);
+    delaySeconds(3);
+    endProgram(kExitConfiguration);
+}
+
+// The node of a per-node configuration name (NODE5.CFG, any case, in any
+// folder), or 0 for another name.
+int nodeOfConfigurationName(const std::string& path, std::string& folder) {
+    const std::size_t slash = path.find_last_of("/\\");
+    folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = doorin::upper(path.substr(folder.size()));
+    if (name.size() < 9 || name.compare(0, 4, "NODE") != 0 ||
+        name.compare(name.size() - 4, 4, ".CFG") != 0)
+        return 0;
+    const std::string digits = name.substr(4, name.size() - 8);
+    if (digits.empty() || digits.size() > 5 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return std::stoi(digits);
+}
+
+// A node beyond those set up shares one configuration: NODE.CFG, else the
+// first node's. Empty when there is none.
+std::string sharedConfiguration(const std::string& path, int& node) {
+    std::string folder;
+    node = nodeOfConfigurationName(path, folder);
+    if (node < 1) return "";
+    for (const std::string name : {"NODE.CFG", "NODE1.CFG"}) {
+        if (name == "NODE1.CFG" && node == 1) continue;
+        const std::string candidate = files::resolve(folder + name);
+        if (files::exists(candidate)) return folder + name;
+    }
+    return "";
+}
+
 void readConfigurationFile(const std::string& path) {
+    std::string used = path;
+    startFile = path;
     std::string content;
-    const int code = files::readAll(files::resolve(path), content);
+    int code = files::readAll(files::resolve(path), content);
+    bool shared = false;
+    int node = 0;
+    if (code == files::kFileNotFound || code == files::kPathNotFound) {
+        const std::string common = sharedConfiguration(path, node);
+        if (common.empty())
+            configurationFileProblem(
+                path, "it is not there (a BBS may have cut the command line short)", code);
+        used = startFile = common;
+        shared = true;
+        code = files::readAll(files::resolve(used), content);
+    }
     if (code != 0) reportError(code, kPosConfigFile);
     std::vector<std::string> lines = splitLines(content);
-    if (lines.size() < 4) reportError(files::kPastEnd, kPosConfigFile);
+    if (lines.size() < 4)
+        configurationFileProblem(
+            used,
+            "it has " + std::to_string(lines.size()) +
+                " lines of 4 (drop-file path, BBS name, sysop's first and last name)",
+            files::kPastEnd);
+
+    bool dropGiven = false;
+    const std::string fromCommandLine = commandLineDropPath(dropGiven);
+    if (dropGiven && doorin::trim(fromCommandLine).empty())
+        configurationFileProblem(used, "/DROP= on the command line names no file",
+                                 files::kBadFileName);
+    if (shared) {
+        // Another node's fixed drop-file path would be another caller's
+        // file: a shared configuration needs the path from the command line
+        // or a marker the board sets for each node.
+        if (!dropGiven && lines[0].find('%') == std::string::npos)
+            configurationFileProblem(path,
+                                     "it is not there, and the shared " + used +
+                                         " names one node's drop file (no marker, no /DROP=)",
+                                     files::kFileNotFound);
+        doorLog("no " + path + ": node " + std::to_string(node) +
+                " uses the shared configuration " + used);
+    }
 
     std::string dropPath = doorin::upper(doorin::trim(lines[0]));
     replaceMarker(dropPath, "%PCBDRIVE%", "PCBDRIVE");
@@ -103,13 +293,15 @@ void readConfigurationFile(const std::string& path) {
     replaceMarker(dropPath, "%PCBNODE%", "PCBNODE");
     replaceMarker(dropPath, "%WCNODEID%", "WCNODEID");
     replaceMarker(dropPath, "%BBSDEV_DRP%", "BBSDEV_DRP");
-    session.dropFilePath = dropPath;
+    // The board's own path for this session, when it gives one, goes before
+    // line 1: one configuration (and one ledger) for every entry of a board.
+    session.dropFilePath = dropGiven ? doorin::trim(fromCommandLine) : dropPath;
     session.bbsName = doorin::trim(lines[1]);
     session.sysopFirstName = doorin::trim(lines[2]);
     session.sysopLastName = doorin::trim(lines[3]);
     session.sysopName = session.sysopFirstName + " " + session.sysopLastName;
 
-    door.configPath = path;
+    door.configPath = used;
     door.configExtraLines.assign(lines.begin() + 4, lines.end());
     door.configNextLine = 0;
 }
@@ -346,6 +538,7 @@ void readSessionFacts() {
         finishSessionRecord();
     } else {
         if (configPath.empty()) {
+            noteStartFailure("", "No Configuration file has been specified!");
             doorin::useTerminalConsole();
             platform.screen.setAttribute(7);
             platform.screen.clearTextArea();
@@ -356,7 +549,9 @@ void readSessionFacts() {
             endProgram(kExitConfiguration);
         }
         readConfigurationFile(configPath);
+        startFile = session.dropFilePath;
         readDropFile();
+        startFile.clear();
         // The command line, not the drop file, says whether there is a
         // caller's line: a board that starts the door with its caller on
         // standard input and output may still describe the session as local
@@ -393,6 +588,9 @@ void doorStartUp() {
         doorExit("N");
     }
 
+    // Until the game shows its title, a failure tells the caller.
+    if (!doorin::commandLineIsLocal()) setStartFailureNotice(&tellCallerCannotStart);
+
     session.sysopTimeAdjust = 0;
     session.doorStartMinute = static_cast<i16>(doorin::minuteNow());
     countStartMs = -1;
@@ -413,7 +611,14 @@ void doorStartUp() {
     output.cursorRow = static_cast<i16>(std::min(23, std::max(1, platform.screen.cursorRow())));
     output.cursorColumn = static_cast<i16>(std::min(80, std::max(1, platform.screen.cursorCol())));
 
-    if (session.localMode != 1) doorin::openCallerLine();
+    if (session.localMode != 1) {
+        doorin::openCallerLine();
+        callerLineOpen = true;
+    }
+}
+
+void doorSessionStarted() {
+    setStartFailureNotice(nullptr);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -77,10 +78,12 @@ TEST_F(StartUpTest, LocalOnlyAsAWordOfItsOwnAndNeverWithAHandedOverLine) {
         resetProgramState();
         session.doorName = "Gorvant";
         door.commandLine = line;
-        EXPECT_NE(runToEnd([] { doorStartUp(); }), -1) << line;
+        EXPECT_EQ(runToEnd([] { doorStartUp(); }), kExitConfiguration) << line;
         EXPECT_NE(session.fullName, "SysOp") << line;
-        EXPECT_NE(logText().find("  in Line 0  ON "), std::string::npos) << line;
-        std::remove("TULVEX.ERR");
+        std::string log;
+        files::readAll(kDoorLogName, log);
+        EXPECT_NE(log.find("configuration error: configuration file "), std::string::npos) << line;
+        std::remove(kDoorLogName);
     }
 }
 
@@ -124,17 +127,172 @@ TEST_F(StartUpTest, ConfigurationMarkersAndNames) {
     }
 }
 
-TEST_F(StartUpTest, MissingOrShortConfigurationFileIsReported) {
-    door.commandLine = "NOSUCH.CFG";
-    EXPECT_NE(runToEnd([] { doorStartUp(); }), -1);
+// A name a board cut short (NODE1.C) or a file of fewer than four lines:
+// the file is named on the local screen and in the log, the door ends with
+// the configuration exit code, and the caller on a known line is told.
+TEST_F(StartUpTest, MissingOrShortConfigurationFileIsNamed) {
     writeFile("short.cfg", "DOOR.SYS\nBBS\nJoe\n");
+    struct Case {
+        const char* line;
+        const char* file;
+        const char* problem;
+        bool callerTold;
+    } cases[] = {
+        {"NODE1.C /FD", "NODE1.C", "it is not there", true},
+        {"NOSUCH/NODE2.CFG", "NOSUCH/NODE2.CFG", "it is not there", false},
+        {"SHORT.CFG /FD", "short.cfg", "it has 3 lines of 4", true},
+    };
+    for (const auto& c : cases) {
+        resetProgramState();
+        session.doorName = "Gorvant";
+        ts.line.sent.clear();
+        door.commandLine = c.line;
+        EXPECT_EQ(runToEnd([] { doorStartUp(); }), kExitConfiguration) << c.line;
+        std::string screen;
+        for (int r = 1; r <= 25; ++r) screen += ts.screen().rowText(r);
+        EXPECT_NE(screen.find(std::string("Configuration file ") + c.file), std::string::npos)
+            << screen;
+        std::string log;
+        files::readAll(kDoorLogName, log);
+        EXPECT_NE(log.find(std::string("configuration file ") + c.file + ": " + c.problem),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find(std::string("cannot start: ") + c.file + ": " + c.problem),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(ts.line.sent.find(
+                      "Gorvant Trivia cannot start on this node; the sysop has been told.") !=
+                      std::string::npos,
+                  c.callerTold)
+            << c.line << ": " << ts.line.sent;
+        EXPECT_FALSE(files::exists("TULVEX.ERR"));
+        std::remove(kDoorLogName);
+    }
+}
+
+// Nodes beyond those set up: NODE.CFG, else the first node's configuration,
+// when its drop-file path is the node's own (a marker or /DROP=).
+TEST_F(StartUpTest, NodeWithoutAConfigurationOfItsOwnSharesOne) {
+    setenv("PCBDIR", "node7", 1);
+    std::filesystem::create_directory("node7");
+    writeFile("node7/DOOR32.SYS",
+              "2\r\n-1\r\n38400\r\nENiGMA\r\n1\r\nReal\r\nAce\r\n10\r\n30\r\n1\r\n7\r\n");
+    struct Case {
+        const char* shared;  // file written, then used
+        const char* firstLine;
+        const char* line;
+        int exitCode;  // -1: starts
+    } cases[] = {
+        {"NODE.CFG", "%PCBDIR%/DOOR32.SYS", "NODE7.CFG /FD", -1},
+        {"NODE1.CFG", "%PCBDIR%/DOOR32.SYS", "node7.cfg /FD", -1},
+        {"NODE1.CFG", "node1/DOOR32.SYS", "NODE7.CFG /FD /DROP=node7/DOOR32.SYS", -1},
+        {"NODE1.CFG", "node1/DOOR32.SYS", "NODE7.CFG /FD", kExitConfiguration},
+        {"OTHER.CFG", "%PCBDIR%/DOOR32.SYS", "NODE7.CFG /FD", kExitConfiguration},
+    };
+    for (const auto& c : cases) {
+        resetProgramState();
+        session.doorName = "Gorvant";
+        for (const char* name : {"NODE.CFG", "NODE1.CFG", "OTHER.CFG"}) std::remove(name);
+        writeFile(c.shared, std::string(c.firstLine) + "\r\nShared BBS\r\nJoe\r\nSmith\r\n");
+        door.commandLine = c.line;
+        std::string log;
+        if (c.exitCode < 0) {
+            doorStartUp();
+            EXPECT_EQ(session.bbsName, "Shared BBS") << c.line;
+            EXPECT_EQ(session.fullName, "Ace");
+            EXPECT_EQ(session.nodeNumber, 7);
+            files::readAll(kDoorLogName, log);
+            EXPECT_NE(log.find(std::string("uses the shared configuration ") + c.shared),
+                      std::string::npos)
+                << log;
+        } else {
+            EXPECT_EQ(runToEnd([] { doorStartUp(); }), c.exitCode) << c.line;
+            files::readAll(kDoorLogName, log);
+            EXPECT_NE(log.find("configuration file NODE7.CFG: it is not there"), std::string::npos)
+                << log;
+        }
+        std::remove(kDoorLogName);
+    }
+}
+
+// The drop file's path on the command line goes before line 1, with its
+// case as given; line 1 serves when there is none.
+TEST_F(StartUpTest, DropFileFromTheCommandLine) {
+    std::filesystem::create_directory("nodes");
+    writeFile("nodes/door32.sys",
+              "2\r\n-1\r\n38400\r\nSynchronet\r\n1\r\nReal\r\nFromLine\r\n10\r\n30\r\n1\r\n2\r\n");
+    writeFile("DOOR.SYS", "COM1:\r\n2400\r\n8\r\n1\r\n2400\r\nY\r\nN\r\nN\r\nN\r\nLine One\r\n");
+    writeFile("node1.cfg", "DOOR.SYS\r\nTest BBS\r\nJoe\r\nSmith\r\n");
+    struct Case {
+        const char* line;
+        const char* name;
+        int format;
+    } cases[] = {
+        {"node1.cfg /FD", "Line One", 3},
+        {"node1.cfg /FD /DROP=nodes/door32.sys", "FromLine", 11},
+        {"node1.cfg /drop:nodes/door32.sys /FD", "FromLine", 11},
+    };
+    for (const auto& c : cases) {
+        resetProgramState();
+        session.doorName = "Gorvant";
+        door.commandLine = c.line;
+        doorStartUp();
+        EXPECT_EQ(session.fullName, c.name) << c.line;
+        EXPECT_EQ(session.dropFileFormat, c.format) << c.line;
+    }
     resetProgramState();
-    door.commandLine = "SHORT.CFG";
-    EXPECT_NE(runToEnd([] { doorStartUp(); }), -1);
-    const std::string log = logText();
-    // The configuration file has no location code of its own: position 0.
-    EXPECT_NE(log.find("ERROR #  53  in Line 0  ON "), std::string::npos) << log;
-    EXPECT_NE(log.find("ERROR #  62  in Line 0  ON "), std::string::npos) << log;
+    door.commandLine = "node1.cfg /FD /DROP=";
+    EXPECT_EQ(runToEnd([] { doorStartUp(); }), kExitConfiguration);
+}
+
+// Every failure before the game's first screen tells the caller once.
+TEST_F(StartUpTest, ACallerIsToldWhenTheDoorCannotStart) {
+    writeFile("node1.cfg", "DOOR.SYS\r\nTest BBS\r\nJoe\r\nSmith\r\n");
+    writeFile("bad.cfg", "CALLER.TXT\r\nTest BBS\r\nJoe\r\nSmith\r\n");
+    writeFile("DOOR32.SYS", "2\r\n-1\r\n38400\r\n");
+    writeFile("d32.cfg", "DOOR32.SYS\r\nTest BBS\r\nJoe\r\nSmith\r\n");
+    struct Case {
+        const char* line;
+        int exitCode;
+        const char* logged;
+    } cases[] = {
+        {"node1.cfg /FD", kExitDropFileMissing, "cannot start: DOOR.SYS: the drop file is missing"},
+        {"bad.cfg /FD", kExitConfiguration,
+         "cannot start: CALLER.TXT: names none of the drop files"},
+        {"d32.cfg /FD", kExitFailure,
+         "cannot start: DOOR32.SYS: Input Past End (error 62 at position 90)"},
+    };
+    const std::string told =
+        "\r\nGorvant Trivia cannot start on this node; the sysop has been told.\r\n";
+    // Notes when the first byte went out.
+    struct TimedLine : MemoryLine {
+        SimClock* clock = nullptr;
+        std::int64_t firstSendMs = -1;
+        void send(std::string_view bytes) override {
+            if (firstSendMs < 0) firstSendMs = clock->nowMs();
+            MemoryLine::send(bytes);
+        }
+    } line;
+    line.clock = &ts.clock;
+    installTestPlatform(&ts.clock, &line, &ts.console);
+    for (const auto& c : cases) {
+        resetProgramState();
+        session.doorName = "Gorvant";
+        line.sent.clear();
+        line.firstSendMs = -1;
+        door.commandLine = c.line;
+        const std::int64_t before = ts.clock.nowMs();
+        EXPECT_EQ(runToEnd([] { doorStartUp(); }), c.exitCode) << c.line;
+        EXPECT_EQ(line.sent, told) << c.line;           // once, and nothing else
+        EXPECT_EQ(line.firstSendMs, before) << c.line;  // before any wait
+        EXPECT_GT(ts.clock.nowMs(), before) << c.line;  // which came after
+        std::string log;
+        files::readAll(kDoorLogName, log);
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        std::remove(kDoorLogName);
+        std::remove("TULVEX.ERR");
+    }
+    installTestPlatform(&ts.clock, &ts.line, &ts.console);
 }
 
 // A remote DOOR.SYS session on COM1 at 2400 with 45 minutes.
@@ -252,6 +410,29 @@ TEST_F(ExitTest, LocalCommandLineAndUnknownFormat) {
     ts.screen().reset();
     EXPECT_EQ(runToEnd([] { doorExit("N"); }), 0);
     EXPECT_NE(ts.screen().rowText(20).find("Error writing System File!!"), std::string::npos);
+}
+
+// DOOR32.SYS and BBSDEV.DRP are read only: the exit writes nothing, shows
+// nothing and does not wait.
+TEST_F(ExitTest, ReadOnlyDropFilesEndAtOnce) {
+    TempDir dir;
+    for (const int format : {11, 12}) {
+        session.dropFileFormat = static_cast<i16>(format);
+        session.dropFilePath = format == 11 ? "DOOR32.SYS" : "BBSDEV.DRP";
+        std::ofstream(session.dropFilePath, std::ios::binary) << "as the board wrote it";
+        ts.screen().reset();
+        const std::int64_t before = ts.clock.nowMs();
+        EXPECT_EQ(runToEnd([] { doorExit("Y"); }), 0);
+        EXPECT_EQ(ts.clock.nowMs(), before) << format;
+        EXPECT_EQ(screenText().find("Error writing System File!!"), std::string::npos) << format;
+        EXPECT_EQ(ts.console.bells, 0) << format;
+        std::string drop;
+        files::readAll(session.dropFilePath, drop);
+        EXPECT_EQ(drop, "as the board wrote it");
+        std::string log;
+        files::readAll(kDoorLogName, log);
+        EXPECT_EQ(log.find("Error writing"), std::string::npos) << log;
+    }
 }
 
 TEST_F(ExitTest, PendingFailureIsLoggedAtTheExit) {

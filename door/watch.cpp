@@ -178,6 +178,8 @@ void doorExit(std::string exitMode) {
         const int format = session.dropFileFormat;
         if (format >= 1 && format <= 10) {
             if (format != 5 && format != 9) writeDropFile();
+        } else if (format == kFormatDoor32Sys || format == kFormatBbsdevDrp) {
+            // Read only by design: no board reads these back.
         } else {
             doorin::consoleBell();
             doorin::bigErrorScreen("Error writing System File!!");

@@ -43,13 +43,22 @@ std::size_t lineCount(const std::string& bytes) {
     return count;
 }
 
-std::string joinLines(const std::vector<std::string>& lines) {
+std::string joinLines(const std::vector<std::string>& lines, const std::string& lineEnd) {
     std::string out;
     for (const auto& line : lines) {
         out += line;
-        out += "\r\n";
+        out += lineEnd;
     }
     return out;
+}
+
+std::string lineEndOf(const std::string& bytes) {
+    const std::size_t end = bytes.find('\n');
+    return end != std::string::npos && (end == 0 || bytes[end - 1] != '\r') ? "\n" : "\r\n";
+}
+
+std::string dropFileLineEnd() {
+    return session.dropLineEnd.empty() ? "\r\n" : session.dropLineEnd;
 }
 
 std::string left(const std::string& text, std::size_t n) {

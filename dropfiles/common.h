@@ -43,8 +43,14 @@ std::vector<std::string> splitLines(const std::string& bytes, std::size_t count)
 // How many lines the text holds (up to an end-of-file byte); a last line
 // without a line end counts.
 std::size_t lineCount(const std::string& bytes);
-// The lines, each followed by CR LF.
-std::string joinLines(const std::vector<std::string>& lines);
+// The lines, each followed by the line end (CR LF unless said otherwise).
+std::string joinLines(const std::vector<std::string>& lines, const std::string& lineEnd = "\r\n");
+// The line end a text file uses, told by its first one: LF alone or CR LF
+// (a file without a line end counts as CR LF).
+std::string lineEndOf(const std::string& bytes);
+// The line end the drop file that was read came with: its writer puts the
+// file back with the same.
+std::string dropFileLineEnd();
 
 inline std::string trim(const std::string& text) { return trimBlanks(text); }  // blanks at both ends
 inline std::string upper(const std::string& text) { return upperText(text); }

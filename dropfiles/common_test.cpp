@@ -23,6 +23,16 @@ TEST(DropFileLines, EndAtCrLfOrLoneLfAndMissingLinesAreEmpty) {
     for (const auto& c : cases) EXPECT_EQ(splitLines(c.bytes, 3), c.lines) << c.bytes;
 }
 
+TEST(DropFileLines, LineEndToldByTheFirstOne) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"A\nB\n", "\n"}, {"A\r\nB\r\n", "\r\n"}, {"A\nB\r\n", "\n"}, {"A\r\nB\n", "\r\n"},
+        {"A", "\r\n"},    {"", "\r\n"},           {"\nA", "\n"},      {"A\rB\n", "\n"},
+    };
+    for (const auto& [bytes, end] : cases) EXPECT_EQ(lineEndOf(bytes), end) << bytes;
+    EXPECT_EQ(joinLines({"A", "B"}, "\n"), "A\nB\n");
+    EXPECT_EQ(joinLines({"A"}), "A\r\n");
+}
+
 TEST(DropFileNumbers, UsualDecimalRuleRoundedHalfToEven) {
     struct Case {
         const char* text;

@@ -27,6 +27,7 @@ void ringBell() {
 }
 
 [[noreturn]] void configurationError() {
+    noteStartFailure(session.dropFilePath, "names none of the drop files the door reads");
     ringBell();
     tellLocally(
         "\r\n"
@@ -94,6 +95,7 @@ std::string readTextDropFile(int location) {
         const int fd = files::openRegular(path, O_RDONLY, code);
         if (fd >= 0) ::close(fd);
         if (code == files::kAccessError) reportError(code, location);
+        noteStartFailure(session.dropFilePath, "the drop file is missing");
         ScreenModel& screen = platform.screen;
         screen.setAttribute(7);
         screen.clearTextArea();
@@ -103,7 +105,9 @@ std::string readTextDropFile(int location) {
         delaySeconds(4);
         dropFileMissing(session.dropFilePath, location);
     }
-    return readFileOrReport(session.dropFilePath, location);
+    std::string bytes = readFileOrReport(session.dropFilePath, location);
+    session.dropLineEnd = lineEndOf(bytes);
+    return bytes;
 }
 
 void replaceFileOrReport(const std::string& configuredPath, const std::string& bytes, int location) {
@@ -136,8 +140,11 @@ int parseDropFileBytes(DropFileFormat format, const std::string& bytes) {
 
 void readDropFile() {
     DoorSession& s = session;
-    const std::string& p = s.dropFilePath;
-    if (endsWith(upper(p), "BBSDEV.DRP")) {
+    // Boards name their files in any case ("door32.sys", "Door.Sys"), and a
+    // path from the environment or the command line keeps the case it came
+    // with: the name is told by its upper-case form.
+    const std::string p = upper(s.dropFilePath);
+    if (endsWith(p, "BBSDEV.DRP")) {
         // The board names the file of this session in its environment.
         const char* fromBoard = std::getenv("BBSDEV_DRP");
         if (fromBoard && *fromBoard) s.dropFilePath = fromBoard;

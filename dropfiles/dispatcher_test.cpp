@@ -90,13 +90,50 @@ TEST_F(DispatcherTest, DorinfoAnywhereInTheLastTwelveCharacters) {
         const char* name;
         int node;
     };
-    for (const Case& c : {Case{"DORINFO3.DEF", 3}, Case{"DORINFOA.DEF", 1}, Case{"DORINFO1.DEF", 1}}) {
+    // Past node 9 a board goes on with 0 (node 10), then a, b, ...
+    for (const Case& c :
+         {Case{"DORINFO3.DEF", 3}, Case{"DORINFOA.DEF", 11}, Case{"DORINFO1.DEF", 1},
+          Case{"DORINFO0.DEF", 10}, Case{"dorinfob.def", 12}, Case{"DORINFOZ.DEF", 36},
+          Case{"DORINFO_.DEF", 1}}) {
         resetProgramState();
-        session.dropFilePath = place(c.name, file);
+        writeFile(dir.path / c.name, file);
+        session.dropFilePath = (dir.path / c.name).string();
         readDropFile();
         EXPECT_EQ(session.dropFileFormat, 6) << c.name;
         EXPECT_EQ(session.nodeNumber, c.node) << c.name;
     }
+}
+
+TEST_F(DispatcherTest, NamesInAnyCaseChooseTheirReader) {
+    // As a path from the environment or the command line gives them: the
+    // case of the board's own file name. A missing file shows which reader
+    // ran by its location code.
+    struct Case {
+        const char* name;
+        int location;
+    };
+    const Case cases[] = {
+        {"door.sys", 30},     {"Door.Sys", 30},    {"door32.sys", 90}, {"dorinfo1.def", 40},
+        {"callinfo.bbs", 20}, {"pcboard.sys", 50}, {"users.sys", 80},  {"sfdoors.dat", 120},
+        {"gtuser.bbs", 45},   {"tribbs.sys", 73},  {"bbsdev.drp", 95}, {"userinfo.dat", 30},
+    };
+    for (const auto& c : cases) {
+        resetProgramState();
+        std::filesystem::remove(dir.path / "TULVEX.ERR");
+        session.dropFilePath = (dir.path / c.name).string();
+        const int code = endsWith([] { readDropFile(); });
+        EXPECT_TRUE(code == kExitDropFileMissing || code == kExitFailure) << c.name << " " << code;
+        const std::string expected = "in Line " + std::to_string(c.location) + " ";
+        EXPECT_NE(errorLog().find(expected), std::string::npos) << c.name << ": " << errorLog();
+    }
+    // And one read through: a lower-case DOOR32.SYS.
+    resetProgramState();
+    writeFile(dir.path / "door32.sys", crlf({"2", "-1", "38400", "ENiGMA 0.2", "1", "Jo Real", "Jo",
+                                             "100", "45", "1", "3"}));
+    session.dropFilePath = (dir.path / "door32.sys").string();
+    readDropFile();
+    EXPECT_EQ(session.dropFileFormat, kFormatDoor32Sys);
+    EXPECT_EQ(session.nodeNumber, 3);
 }
 
 TEST_F(DispatcherTest, GtuserTakesPortAndNodeFromTheConfigurationFile) {

@@ -152,6 +152,12 @@ long utcOffsetNow() {
 
 // ------------------------------------------------------------------ DOOR32.SYS
 
+bool door32TimeInSeconds(const std::string& bbsSoftware) {
+    // WWIV ("WWIV 5.9.0development") writes the time left in seconds.
+    const std::string name = upper(trim(bbsSoftware));
+    return name.compare(0, 4, "WWIV") == 0 && (name.size() == 4 || name[4] == ' ');
+}
+
 int parseDoor32Sys(const std::string& bytes, std::string& problem) {
     return refusing(problem, [&] {
         const std::vector<std::string> line = allLines(bytes);
@@ -166,13 +172,16 @@ int parseDoor32Sys(const std::string& bytes, std::string& problem) {
         s.portSpeed = s.connectSpeed;
         s.bbsSoftwareText = at(4);
         s.userRecordNumber = static_cast<i16>(clamp(wholeNumber(at(5), 5), 0, 32767));
-        s.fullName = at(6);
+        // The name the board shows in public is the handle (line 7); the
+        // real name (line 6) only stands in when there is none.
         s.aliasName = at(7);
-        if (s.fullName.empty()) s.fullName = s.aliasName;
+        s.fullName = s.aliasName.empty() ? at(6) : s.aliasName;
         s.securityLevel = static_cast<i32>(clamp(wholeNumber(at(8), 8), 0, 2'147'483'647));
-        // Minutes; "unlimited" figures and seconds written where minutes
-        // belong are kept within what the record holds.
-        s.minutesLeftAtEntry = static_cast<i16>(clamp(wholeNumber(at(9), 9), 0, 32767));
+        // Minutes, or seconds from a board that writes seconds there;
+        // "unlimited" figures are kept within what the record holds.
+        long long left = wholeNumber(at(9), 9);
+        if (door32TimeInSeconds(s.bbsSoftwareText)) left /= 60;
+        s.minutesLeftAtEntry = static_cast<i16>(clamp(left, 0, 32767));
         s.ansiGraphics = wholeNumber(at(10), 10) == 0 ? 0 : -1;
         s.nodeNumber = static_cast<i16>(clamp(wholeNumber(at(11), 11), 0, 32767));
     });

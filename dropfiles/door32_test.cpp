@@ -9,10 +9,15 @@ using namespace droptest;
 namespace {
 
 std::string door32(const std::string& type, const std::string& handle, const std::string& minutes,
-                   const std::string& emulation = "1") {
-    return crlf({type, handle, "38400", "Synchronet 3.20", "42", "Jane Caller", "JANE", "90",
-                 minutes, emulation, "3"});
+                   const std::string& emulation = "1",
+                   const std::string& software = "Synchronet 3.20") {
+    return crlf({type, handle, "38400", software, "42", "Jane Caller", "JANE", "90", minutes,
+                 emulation, "3"});
 }
+
+// DOOR32.SYS exactly as WWIV 5.9 wrote it for a socket chain (node 1, 48
+// minutes left): LF line ends, line 9 in seconds.
+const char* const kWwivDoor32 = "0\n4\n38400\nWWIV 5.9.0\n2\nAlice\nALICE\n50\n2880\n1\n1\n";
 
 std::vector<std::string> bbsdevLines() {
     return {"1.0",   "stdio", "", "J\u00fcrgen", "u-1234", "132",    "50",        "Y",
@@ -40,12 +45,18 @@ TEST_F(Door32Test, Door32SysAsEachBoardWritesIt) {
         {"Synchronet socket door", door32("2", "7", "45"), "7", 45, -1},
         {"Synchronet stdio door", door32("0", "-1", "45"), "-1", 45, -1},
         {"ENiGMA stdio", door32("0", "0", "60"), "0", 60, -1},
-        {"WWIV: seconds in line 9", door32("0", "4", "3600"), "4", 3600, -1},
+        {"WWIV 5.9 as it wrote the file", kWwivDoor32, "4", 48, -1},
+        {"WWIV development build", door32("0", "4", "2879", "1", "WWIV 5.9.0development"), "4", 47,
+         -1},
+        {"WWIV, unlimited", door32("0", "4", "99999999", "1", "WWIV 5.9.0"), "4", 32767, -1},
+        {"a board named otherwise: minutes", door32("0", "4", "2880", "1", "WWIVX 1"), "4", 2880,
+         -1},
         {"unlimited 32767", door32("2", "5", "32767"), "5", 32767, -1},
         {"past what the record holds", door32("2", "5", "99999999"), "5", 32767, -1},
         {"negative", door32("2", "5", "-5"), "5", 0, -1},
         {"no ANSI", door32("2", "5", "10", "0"), "5", 10, 0},
-        {"LF line ends, no last one", "2\n9\n0\nMystic\n1\nA B\nAB\n10\n20\n1\n2", "9", 20, -1},
+        {"LF line ends, no last one", "2\n9\n0\nMystic\n1\nReal Name\nA B\n10\n20\n1\n2", "9", 20,
+         -1},
     };
     for (const auto& c : cases) {
         resetProgramState();
@@ -65,6 +76,26 @@ TEST_F(Door32Test, Door32SysAsEachBoardWritesIt) {
     EXPECT_EQ(session.firstName, "A");
     EXPECT_EQ(session.securityLevel, 10);
     EXPECT_EQ(session.nodeNumber, 2);
+}
+
+TEST_F(Door32Test, TheHandleIsTheNameAndTheRealNameStandsIn) {
+    struct Case {
+        const char* real;
+        const char* handle;
+        const char* name;
+    } cases[] = {
+        {"John Carter", "StdioGame", "StdioGame"},
+        {"Jane Caller", "", "Jane Caller"},
+        {"", "JANE", "JANE"},
+        {"  ", "  Ace ", "Ace"},
+    };
+    for (const auto& c : cases) {
+        resetProgramState();
+        session.dropFilePath = place("DOOR32.SYS", crlf({"2", "5", "38400", "Synchronet 3.22a", "1",
+                                                         c.real, c.handle, "10", "20", "1", "1"}));
+        readDropFile();
+        EXPECT_EQ(session.fullName, c.name) << c.real << "/" << c.handle;
+    }
 }
 
 TEST_F(Door32Test, RefusedFilesEndWithAClearMessage) {

@@ -48,7 +48,7 @@ TEST_F(DoorSysTest, ReadsEveryLineOfTheFullFile) {
 }
 
 TEST_F(DoorSysTest, WrittenBackAfterASessionWithOnlyTheChangedLinesNew) {
-    // A Linux BBS ending its lines with LF alone gets CR LF back.
+    // A Linux BBS ending its lines with LF alone gets LF back.
     std::string lf;
     for (const auto& line : doorSys52()) lf += line + "\n";
     session.dropFilePath = place("door.sys", lf);
@@ -64,7 +64,9 @@ TEST_F(DoorSysTest, WrittenBackAfterASessionWithOnlyTheChangedLinesNew) {
     expected[14] = "110";       // level raised by the sysop
     expected[16] = "03-11-94";  // the date comes back with dashes
     expected[18] = "35";        // 45 at entry, 10 minutes in the door
-    EXPECT_EQ(read("door.sys"), crlf(expected));
+    std::string back;
+    for (const auto& line : expected) back += line + "\n";
+    EXPECT_EQ(read("door.sys"), back);
 }
 
 TEST_F(DoorSysTest, ShortFilesComeBackWith31Or33Lines) {

@@ -4,6 +4,17 @@
 
 using namespace dropfile;
 
+int dorinfoNode(const std::string& x) {
+    // Nodes 1 to 9 are their digit; boards with more nodes go on with 0 for
+    // node 10 and the letters from a (node 11) on, in either case.
+    const char c = x.empty() ? ' ' : x[0];
+    if (c >= '1' && c <= '9') return c - '0';
+    if (c == '0') return 10;
+    if (c >= 'a' && c <= 'z') return 11 + (c - 'a');
+    if (c >= 'A' && c <= 'Z') return 11 + (c - 'A');
+    return 1;
+}
+
 int parseDorinfo(const std::string& bytes) {
     return guarded([&] {
         std::vector<std::string> line = splitLines(bytes, 13);
@@ -39,8 +50,7 @@ int parseDorinfo(const std::string& bytes) {
         s.minutesLeftAtEntry = minutesLeftValue(at(12));
         s.fossilText = at(13);
 
-        s.nodeNumber = integerValue(mid(right(s.dropFilePath, 12), 8, 1));
-        if (s.nodeNumber < 1) s.nodeNumber = 1;
+        s.nodeNumber = dorinfoNode(mid(right(s.dropFilePath, 12), 8, 1));
         s.screenDisplay = -1;
         s.portSpeed = s.connectSpeed;
         s.logonTimeText = clockHoursMinutes();
@@ -67,7 +77,7 @@ std::string formatDorinfo() {
         signedNumberText(s.minutesLeft),
     };
     if (!s.fossilText.empty()) out.push_back(s.fossilText);
-    return joinLines(out);
+    return joinLines(out, dropFileLineEnd());
 }
 
 void readDorinfo() {

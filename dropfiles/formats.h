@@ -50,6 +50,8 @@ void writeDoorSys();
 
 // ---- DORINFOx.DEF (dorinfo.cpp) ----
 int parseDorinfo(const std::string& bytes);
+// The node a DORINFOx.DEF name stands for: its character in place of x.
+int dorinfoNode(const std::string& x);
 std::string formatDorinfo();
 void readDorinfo();
 void writeDorinfo();
@@ -79,6 +81,8 @@ void writeTribbs();
 // ---- DOOR32.SYS and BBSDEV.DRP (door32.cpp) ----
 // Both are read only. On failure `problem` says what is wrong in words.
 int parseDoor32Sys(const std::string& bytes, std::string& problem);
+// True when the board named on DOOR32.SYS line 4 writes line 9 in seconds.
+bool door32TimeInSeconds(const std::string& bbsSoftware);
 void readDoor32Sys();
 // `nowLocalMs` is the clock's local time, for the minutes up to the logoff
 // time (UTC); `utcOffsetSeconds` is the local zone's offset from UTC.

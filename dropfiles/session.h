@@ -103,6 +103,9 @@ struct DoorSession {
     // whatever follows it), the caller's 400-byte PCBoard user record, and
     // USERS.SYS (258- or 285-byte record and whatever follows it).
     std::string pcboardSysBytes, pcboardUserRecord, usersSysBytes;
+    // The line end of the text drop file as read ("\n" or "\r\n"; empty
+    // before one is read): its writer keeps it.
+    std::string dropLineEnd;
 };
 
 // Door-state fields and the program-wide values kept beside the record.

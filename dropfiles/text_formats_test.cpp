@@ -404,3 +404,38 @@ TEST_F(TextFormatTest, TribbsLocalSpeedsAndOneWordSysop) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every text format goes back with the line ends it came with.
+TEST_F(TextFormatTest, LineEndsGoBackAsTheyCame) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"DORINFO1.DEF", dorinfo()},
+        {"CALLINFO.BBS", callinfo()},
+        {"SFDOORS.DAT", sfdoors()},
+        {"TRIBBS.SYS", tribbs()},
+    };
+    for (const auto& c : cases) {
+        for (const std::string end : {"\n", "\r\n"}) {
+            resetProgramState();
+            std::string bytes;
+            for (const auto& line : c.lines) bytes += line + end;
+            session.dropFilePath = place(c.name, bytes);
+            readDropFile();
+            writeDropFile();
+            const std::string back = read(c.name);
+            EXPECT_EQ(dropfile::lineEndOf(back), end) << c.name;
+            // No line of the other kind slipped in.
+            std::size_t crlfs = 0, lfs = 0;
+            for (std::size_t i = 0; i < back.size(); ++i)
+                if (back[i] == '\n') ++(i > 0 && back[i - 1] == '\r' ? crlfs : lfs);
+            EXPECT_EQ(end == "\n" ? crlfs : lfs, 0u) << c.name;
+        }
+    }
+}
+
+}  // namespace

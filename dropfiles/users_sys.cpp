@@ -107,6 +107,8 @@ void readUsersSys() {
     s.dropFileFormat = 2;
     std::string pcboardSys = readFileOrReport(besideUsersSys("PCBOARD.SYS"), 80);
     if (pcboardSys.size() < 128) {
+        noteStartFailure(besideUsersSys("PCBOARD.SYS"),
+                         "it has " + std::to_string(pcboardSys.size()) + " bytes of 128");
         if (platform.console) platform.console->bell();
         platform.screen.write("\r\nError reading PCBOARD.SYS\r\n");
         refreshLocalView();

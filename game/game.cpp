@@ -117,6 +117,7 @@ void playGame() {
     foldPendingResults();
     loadStanding();
     loadQuestionBank();
+    doorSessionStarted();
     clearScreen(0);
     showScreenFile("Gorvant.ans", 1, 1);
     loadWinner();

@@ -18,8 +18,10 @@ TODAY = "12-12-2026"
 NEGOTIATION = open(os.path.join(HERE, "fixtures", "telnet-client-negotiation.bin"), "rb").read()
 
 
-def door32_lines(comm, handle, minutes="60", emulation="1", node=1, name="John Carter"):
-    return [comm, str(handle), "38400", "Test BBS 1.0", "17", name, "JCARTER", "100",
+def door32_lines(comm, handle, minutes="60", emulation="1", node=1, name="John Carter",
+                 real="John Q Carter"):
+    """`name` is the handle (line 7), the name the door plays under."""
+    return [comm, str(handle), "38400", "Test BBS 1.0", "17", real, name, "100",
             minutes, emulation, str(node)]
 
 
