@@ -53,8 +53,8 @@ constexpr Board kGeneric = {
     "Put the folder where the BBS writes the node's DOOR.SYS in place of <the node's\n"
     "drop-file folder>, and the node number in place of <node>."};
 
-// Both entries of a board share the door folder (one ledger): the board
-// passes the drop file's whole path, whichever it wrote, in PCBDIR.
+// Both entries of a board share the door folder (one ledger): each passes
+// the drop file it asked for with /DROP=, over line 1 of the configuration.
 constexpr Board kBoards[] = {
     {"synchronet", "Synchronet", "%PCBDIR%", "", "", Form::Synchronet},
     {"synchronet-socket", "Synchronet, socket", "%PCBDIR%", "", "", Form::SynchronetSocket},
@@ -195,8 +195,8 @@ std::string quotedString(const std::string& text) {
 
 void printSynchronet(bool stdio, const std::string& dir, const std::string& exe,
                      std::vector<std::string>& tooLong) {
-    const std::string command = "/usr/bin/env PCBDIR=%f " + shellQuoted(exe) + " NODE%#.CFG " +
-                                (stdio ? "/FD" : "/NOTELNET");
+    const std::string command =
+        shellQuoted(exe) + " NODE%#.CFG " + (stdio ? "/FD" : "/NOTELNET") + " /DROP=%f";
     std::printf(
         "Synchronet, %s: in SCFG, External Programs, Online Programs (Doors), a section,\n"
         "a new program with these fields (the others as SCFG offers them):\n\n",
@@ -227,9 +227,8 @@ void printEnigmaEntry(bool stdio, const std::string& dir, const std::string& exe
     std::printf("        config: {\n");
     std::printf("            name: %s\n", stdio ? "Gorvant Trivia" : "Gorvant Trivia (socket)");
     std::printf("            dropFileType: %s\n", stdio ? "DOOR" : "DOOR32");
-    std::printf("            cmd: /usr/bin/env\n");
-    std::printf("            args: [ \"PCBDIR={dropFilePath}\", %s, \"NODE{node}.CFG\", %s ]\n",
-                quotedString(exe).c_str(),
+    std::printf("            cmd: %s\n", quotedString(exe).c_str());
+    std::printf("            args: [ \"NODE{node}.CFG\", %s, \"/DROP={dropFilePath}\" ]\n",
                 stdio ? "\"/FD\"" : "\"/NOTELNET\", \"/CONNECT={srvPort}\"");
     std::printf("            cwd: %s\n", quotedString(dir).c_str());
     std::printf("            io: %s\n", stdio ? "stdio" : "socket");
@@ -250,13 +249,13 @@ void printEnigma(const std::string& dir, const std::string& exe) {
         "    { value: { command: GT }, action: \"@menu:gorvantTrivia\" }\n"
         "    { value: { command: GTS }, action: \"@menu:gorvantTriviaSocket\" }\n\n"
         "and GT and GTS to the doors menu's art or prompt. ENiGMA reads a changed doors\n"
-        "menu at its next start.\n\n");
+        "menu at its next start. It numbers nodes by connection, without a limit: a node\n"
+        "past the last NODEn.CFG uses NODE1.CFG (gorvant.log says so).\n\n");
 }
 
 void printWwivChain(bool socket, const std::string& dir, const std::string& exe) {
-    const std::string command = "/usr/bin/env -C " + shellQuoted(dir) + " PCBDIR=" +
-                                (socket ? "%E " : "%R ") + shellQuoted(exe) + " NODE%N.CFG" +
-                                (socket ? "" : " /FD");
+    const std::string command = "/usr/bin/env -C " + shellQuoted(dir) + " " + shellQuoted(exe) +
+                                " NODE%N.CFG " + (socket ? "/DROP=%E" : "/FD /DROP=%R");
     std::printf("  A) Description  : Gorvant Trivia%s\n", socket ? "" : " (STDIO)");
     std::printf("  B) Filename     : %s\n", command.c_str());
     std::printf("  E) Exec Mode    : %s\n", socket ? "DOOR32 (Socket)" : "STDIO");
@@ -459,10 +458,16 @@ int setupBody(const std::vector<std::string>& args) {
     }
     std::printf("Configuration: %s", configs.front().c_str());
     if (configs.size() > 1) std::printf(" to %s", configs.back().c_str());
-    std::printf(
-        " (drop file %s; lines 2 to 4 hold the BBS's name and the sysop's first\n"
-        "and last name: edit them)\n\n",
-        board->configLine);
+    if (board->form == Form::Line)
+        std::printf(
+            " (drop file %s; lines 2 to 4 hold the BBS's name and the sysop's first\n"
+            "and last name: edit them)\n\n",
+            board->configLine);
+    else
+        std::printf(
+            " (line 1, the drop file, is %s, which each entry's /DROP= replaces;\n"
+            "lines 2 to 4 hold the BBS's name and the sysop's first and last name: edit them)\n\n",
+            board->configLine);
     const std::string exe = executablePath();
     std::vector<std::string> tooLong;
     switch (board->form) {
@@ -495,9 +500,10 @@ int setupBody(const std::vector<std::string>& args) {
             "./gorvant in the command line in place of its path.\n\n",
             what.c_str(), kSynchronetLimit);
     std::printf(
-        "Try a node with: cd %s && PCBDIR=%s %s --check %s /FD\n", shellQuoted(folder).c_str(),
-        board->form == Form::Line ? "<the node's drop-file folder>" : "<the node's drop file>",
-        shellQuoted(exe).c_str(), configs.front().c_str());
+        "Try a node with: cd %s && %s%s --check %s /FD%s\n", shellQuoted(folder).c_str(),
+        board->form == Form::Line ? "PCBDIR=<the node's drop-file folder> " : "",
+        shellQuoted(exe).c_str(), configs.front().c_str(),
+        board->form == Form::Line ? "" : " /DROP=<the node's drop file>");
     return 0;
 }
 }  // namespace

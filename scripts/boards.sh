@@ -174,10 +174,12 @@ run_synchronet() {
     start_board $b || fail "Synchronet did not start: $(tail -5 "$work/$b.start.log")"
     setup synchronet-socket "$doors"
     setup synchronet "$doors"
-    local stdio="/usr/bin/env PCBDIR=%f $exe NODE%#.CFG /FD"
-    local sock="/usr/bin/env PCBDIR=%f $exe NODE%#.CFG /NOTELNET"
-    printed synchronet "$stdio"
-    printed synchronet-socket "$sock"
+    grep -q Warning "$work/setup-synchronet.txt" && fail "--setup warns of Synchronet's 100 characters"
+    local stdio="$exe NODE%#.CFG /FD /DROP=%f"
+    local sock="$exe NODE%#.CFG /NOTELNET /DROP=%f"
+    printed synchronet "Command Line                $stdio"
+    printed synchronet "Command Line                $sock"
+    printed synchronet-socket "Command Line                $sock"
     printed synchronet "Start-up Directory          $doors"
     "$kits/$b/board.sh" add-door "$work/$b" GSTDIO "Gorvant Trivia" "$stdio" stdio door.sys "$doors" \
         >>"$work/$b.doors.log" 2>&1 || fail "Synchronet refused the stdio entry: $(cat "$work/$b.doors.log")"
@@ -196,13 +198,15 @@ run_enigma() {
     fi
     grep -E "npm install took|installed in" "$work/$b.start.log" | sed 's/^/   /' || true
     setup enigma "$doors"
-    printed enigma "args: [ \"PCBDIR={dropFilePath}\", \"$exe\", \"NODE{node}.CFG\", \"/FD\" ]"
-    printed enigma "args: [ \"PCBDIR={dropFilePath}\", \"$exe\", \"NODE{node}.CFG\", \"/NOTELNET\", \"/CONNECT={srvPort}\" ]"
-    "$kits/$b/board.sh" add-door "$work/$b" GT "Gorvant Trivia" /usr/bin/env \
-        "PCBDIR={dropFilePath} $exe NODE{node}.CFG /FD" stdio DOOR "$doors" \
+    printed enigma "cmd: \"$exe\""
+    printed enigma "cwd: \"$doors\""
+    printed enigma "args: [ \"NODE{node}.CFG\", \"/FD\", \"/DROP={dropFilePath}\" ]"
+    printed enigma "args: [ \"NODE{node}.CFG\", \"/NOTELNET\", \"/CONNECT={srvPort}\", \"/DROP={dropFilePath}\" ]"
+    "$kits/$b/board.sh" add-door "$work/$b" GT "Gorvant Trivia" "$exe" \
+        "NODE{node}.CFG /FD /DROP={dropFilePath}" stdio DOOR "$doors" \
         >>"$work/$b.doors.log" 2>&1 || fail "ENiGMA refused the stdio entry: $(cat "$work/$b.doors.log")"
-    "$kits/$b/board.sh" add-door "$work/$b" GTS "Gorvant Trivia (socket)" /usr/bin/env \
-        "PCBDIR={dropFilePath} $exe NODE{node}.CFG /NOTELNET /CONNECT={srvPort}" socket DOOR32 "$doors" \
+    "$kits/$b/board.sh" add-door "$work/$b" GTS "Gorvant Trivia (socket)" "$exe" \
+        "NODE{node}.CFG /NOTELNET /CONNECT={srvPort} /DROP={dropFilePath}" socket DOOR32 "$doors" \
         >>"$work/$b.doors.log" 2>&1 || fail "ENiGMA refused the socket entry: $(cat "$work/$b.doors.log")"
     play_entry $b GT "$doors"
     play_entry $b GTS "$doors"
@@ -214,8 +218,8 @@ run_wwiv() {
     pick_port $b
     start_board $b || fail "WWIV did not start: $(tail -5 "$work/$b.start.log")"
     setup wwiv "$doors"
-    local stdio="/usr/bin/env -C $doors PCBDIR=%R $exe NODE%N.CFG /FD"
-    local sock="/usr/bin/env -C $doors PCBDIR=%E $exe NODE%N.CFG"
+    local stdio="/usr/bin/env -C $doors $exe NODE%N.CFG /FD /DROP=%R"
+    local sock="/usr/bin/env -C $doors $exe NODE%N.CFG /DROP=%E"
     printed wwiv "$stdio"
     printed wwiv "$sock"
     "$kits/$b/board.sh" add-door "$work/$b" "Gorvant Trivia" "$sock" socket >>"$work/$b.doors.log" 2>&1 ||

@@ -82,6 +82,7 @@ class InstalledDoorTest(DoorTest):
         fx.door_sys(node)
         os.rename(os.path.join(node, "door.sys"), os.path.join(node, "DOOR.SYS"))
         command = printed_field(r.stdout, "Command Line")
+        self.assertTrue(command.startswith(exe + " NODE%#.CFG /FD /DROP=%f"), command)
         command = command.replace("%f", os.path.join(node, "DOOR.SYS")).replace("%#", "1")
         c = self.start(None, argv=shlex.split(command))
         answered = c.play()
@@ -199,8 +200,8 @@ class SetupOutputTest(DoorTest):
         out = self.setup_out(short, "--bbs", "synchronet")
         commands = re.findall(r"^  Command Line +(.+)$", out, re.M)
         self.assertEqual(len(commands), 2, out)  # standard I/O and socket
-        self.assertTrue(commands[0].endswith("NODE%#.CFG /FD"), commands)
-        self.assertTrue(commands[1].endswith("NODE%#.CFG /NOTELNET"), commands)
+        self.assertEqual(commands, [GORVANT + " NODE%#.CFG /FD /DROP=%f",
+                                    GORVANT + " NODE%#.CFG /NOTELNET /DROP=%f"])
         for command in commands:
             self.assertLessEqual(len(command), 100)
             self.assertNotIn(short, command)  # the folder is the start-up directory
@@ -224,18 +225,16 @@ class SetupOutputTest(DoorTest):
         folder = os.path.join(self.folder.root, "en")
         out = self.setup_out(folder, "--bbs", "enigma")
         for menu, name, io, drop, tail in (
-                ("gorvantTrivia", "Gorvant Trivia", "stdio", "DOOR", '"/FD" ]'),
+                ("gorvantTrivia", "Gorvant Trivia", "stdio", "DOOR", '"/FD", "/DROP={dropFilePath}"'),
                 ("gorvantTriviaSocket", "Gorvant Trivia (socket)", "socket", "DOOR32",
-                 '"/NOTELNET", "/CONNECT={srvPort}" ]')):
+                 '"/NOTELNET", "/CONNECT={srvPort}", "/DROP={dropFilePath}"')):
             block = re.search(r"^    %s: \{\n(.*?)^    \}" % menu, out, re.M | re.S)
             self.assertIsNotNone(block, out)
             block = block.group(1)
             for line in ("module: abracadabra", "name: " + name, "io: " + io,
-                         "dropFileType: " + drop, "cmd: /usr/bin/env", 'cwd: "%s"' % folder,
-                         "encoding: cp437"):
+                         "dropFileType: " + drop, 'cmd: "%s"' % GORVANT, 'cwd: "%s"' % folder,
+                         "encoding: cp437", 'args: [ "NODE{node}.CFG", %s ]' % tail):
                 self.assertIn(line, block)
-            self.assertRegex(block, r'args: \[ "PCBDIR=\{dropFilePath\}", "[^"]+", "NODE\{node\}.CFG", '
-                             + re.escape(tail))
             self.assertIn('action: "@menu:%s"' % menu, out)
         self.assertIn("doorsMainMenu", out)
 
@@ -244,10 +243,8 @@ class SetupOutputTest(DoorTest):
         out = self.setup_out(folder, "--bbs", "wwiv")
         chains = re.findall(r"^  B\) Filename     : (.+)\n  E\) Exec Mode    : (.+)$", out, re.M)
         self.assertEqual([mode for _, mode in chains], ["DOOR32 (Socket)", "STDIO"])
-        self.assertIn("PCBDIR=%E ", chains[0][0])
-        self.assertTrue(chains[0][0].endswith("NODE%N.CFG"), chains)
-        self.assertIn("PCBDIR=%R ", chains[1][0])
-        self.assertTrue(chains[1][0].endswith("NODE%N.CFG /FD"), chains)
+        self.assertTrue(chains[0][0].endswith(" NODE%N.CFG /DROP=%E"), chains)
+        self.assertTrue(chains[1][0].endswith(" NODE%N.CFG /FD /DROP=%R"), chains)
         self.assertIn("0xFF", out)
         self.assertNotIn("ansi on", out.lower())
         self.assertEqual(text_lines(open(os.path.join(folder, "NODE1.CFG"), "rb").read())[0],
