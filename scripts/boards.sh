@@ -160,8 +160,15 @@ play_entry() {   # BOARD ENTRY-NAME FOLDER
             $py -c 'import json,sys; d=json.loads(sys.argv[1]); sys.exit(0 if d["hangup_to_exit"] <= float(sys.argv[2]) else 1)' \
                 "$out" "$limit" || fail "$b, entry \"$entry\": the door took more than $limit s to end after the hang-up"
             node=$($py -c 'import json,sys; print(json.loads(sys.argv[1])["node"])' "$out")
+            # Synchronet keeps each node's state in ctrl/node.dab, 15 bytes a
+            # node, the status first (0: waiting for a caller).
+            if [ "$b" = synchronet ]; then
+                $py -c 'import sys; d=open(sys.argv[1],"rb").read(); n=int(sys.argv[2]); sys.exit(d[(n-1)*15])' \
+                    "$work/$b/ctrl/node.dab" "$node" || fail "$b, entry \"$entry\": node $node is still in use after the hang-up"
+            fi
         elif [ -n "$node" ]; then
-            $py -c 'import json,sys; sys.exit(0 if json.loads(sys.argv[1])["node"] == int(sys.argv[2]) else 1)' \
+            # the board gives the next caller the lowest free node
+            $py -c 'import json,sys; sys.exit(0 if json.loads(sys.argv[1])["node"] <= int(sys.argv[2]) else 1)' \
                 "$out" "$node" || fail "$b, entry \"$entry\": node $node was still taken after the hang-up"
         fi
     done

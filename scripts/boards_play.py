@@ -195,6 +195,8 @@ def run(line):
             continue
         if over and line.at_board():
             break
+        if over and TRACE:
+            sys.stderr.write("%.2f after the game\n%s\n" % (time.monotonic(), line.dump()))
         if "Once a Day" in text:
             fail(line, "the door refused the caller (once a day)")
         if "Game Over" in line.row(6):
@@ -210,8 +212,8 @@ def run(line):
         elif QUESTION in r20 and "Right" not in r20 and "Wrong" not in r20:
             if MODE == "hangup":
                 pid = pids[0]
-                line.hang_up()
                 dropped = time.monotonic()
+                line.hang_up()
                 while os.path.exists("/proc/%d" % pid) and time.monotonic() - dropped < 30:
                     try:  # a child of the board: gone once the board has reaped it
                         with open("/proc/%d/stat" % pid) as f:
