@@ -66,6 +66,15 @@ class InstalledDoorTest(DoorTest):
         self.assertIn(os.path.join(prefix, "share/gorvant"), page)
         self.assertIn(os.path.join(prefix, "share/doc/gorvant/README.md"), page)
         self.assertNotIn("@", page)
+        # ... and every form and switch that --help names, the files the
+        # README names, and every exit code.
+        plain = page.replace("\\-", "-").replace("\\fR", "").replace("\\fI", "").replace("\\fB", "")
+        helped = run([exe, "--help"], cwd=self.folder.root).stdout
+        for word in sorted(set(re.findall(r"(?<![\w-])(--[a-z-]+|/[A-Z0-9]+=?)", helped))):
+            self.assertIn(word, plain)
+        for word in ("DOOR32.SYS", "BBSDEV.DRP", "GorvantG.BLT", "Gorvant.BLT", "LEAGUE.CFG",
+                     "gorvant.log", "TULVEX.ERR", ".B 3\n"):
+            self.assertIn(word, plain)
 
         # A door folder made from the installed files only (no GORVANT_DATA,
         # nothing of the build or source folders).
