@@ -287,6 +287,17 @@ class CheckTest(CheckBase):
                      "--bulletins", "--version"):
             self.assertIn(form, r.stdout)
 
+    def test_a_socket_entry_is_told_how_to_see_what_the_board_passes(self):
+        def wwiv_door32(d):
+            path = os.path.join(d, "door32.sys")
+            shutil.copy(os.path.join(os.path.dirname(__file__), "fixtures", "wwiv", "door32.sys"), path)
+            return path
+        for build, args, socket in ((wwiv_door32, (), True), (fx.door_sys, ("/FD",), False),
+                                    (fx.door_sys, ("/NOTELNET", "/CONNECT=2399"), True)):
+            r = self.check(build, *args)
+            self.assertEqual("A socket entry: the board hands the caller's socket only" in r.stdout,
+                             socket, (args, r.stdout))
+
     def test_every_board_format_is_described(self):
         for build, name, caller in [
                 (fx.door_sys, "DOOR.SYS", "John Carter"), (fx.callinfo, "CALLINFO.BBS", "John Carter"),
