@@ -173,7 +173,8 @@ def run(line):
     result = {"entry": ENTRY, "mode": MODE}
     line.login()
     opened = line.open()
-    wait_until(line, lambda: "Press (ENTER) to Continue" in line.text(), 30, "title")
+    # the title's prompt, drawn by the door (not a screen left from before it)
+    wait_until(line, lambda: "Press (ENTER) to Continue" in line.text() and door_pids(), 30, "title")
     result["start_to_title"] = round(time.monotonic() - opened, 3)
     pids = door_pids()
     if len(pids) != 1:
