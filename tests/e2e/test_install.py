@@ -39,7 +39,7 @@ def files_of(folder):
 def printed_field(output, name):
     """The first value --setup printed for a board's field, as in
     "  Command Line                /usr/bin/env ..." or "  B) Filename     : ..."."""
-    m = re.search(r"^  %s(?: +| *: )(.+)$" % re.escape(name), output, re.M)
+    m = re.search(r"^  %s(?: *: | +)(.+)$" % re.escape(name), output, re.M)
     assert m, output
     return m.group(1)
 
