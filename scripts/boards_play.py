@@ -196,6 +196,9 @@ def run(line):
             continue
         if over and line.at_board():
             break
+        if KIND == "enigma" and "smash your keyboard" in text and not line.at_board():
+            line.send("\r")  # one of ENiGMA's pop-ups (an achievement after a door)
+            continue
         if over and TRACE:
             sys.stderr.write("%.2f after the game\n%s\n" % (time.monotonic(), line.dump()))
         if "Once a Day" in text:
