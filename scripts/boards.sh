@@ -241,7 +241,8 @@ for b in synchronet wwiv enigma; do
     case " ${present[*]} " in *" $b "*) "run_$b" ;; esac
 done
 
-echo "== figures (seconds; start-to-title from the entry's key to the title's prompt)"
+echo "== figures: medians in seconds (key-to-title from the caller's key that opens the entry,"
+echo "   door-start-to-title from the door's process appearing, to the title's prompt on the caller's screen)"
 $py - "$figures" <<'EOF'
 import json, statistics, sys
 rows = [json.loads(l) for l in open(sys.argv[1]) if l.strip()]
@@ -253,10 +254,12 @@ for r in rows:
 for k in entries:
     mine = [r for r in rows if (r["board"], r["entry"]) == k]
     title = [r["start_to_title"] for r in mine]
+    own = [r["door_start_to_title"] for r in mine if "door_start_to_title" in r]
     hang = [r["hangup_to_exit"] for r in mine if "hangup_to_exit" in r]
     game = [r["game"] for r in mine if "game" in r]
-    print("   %-10s %-26s game %6.1f  start-to-title median %.2f (%d)  hang-up-to-exit median %.3f (%d)"
+    print("   %-10s %-24s game %5.1f  key-to-title %.2f  door-start-to-title %.2f (%d)  hang-up-to-exit %.3f (%d)"
           % (k[0], k[1], statistics.median(game) if game else float("nan"), statistics.median(title),
-             len(title), statistics.median(hang) if hang else float("nan"), len(hang)))
+             statistics.median(own) if own else float("nan"), len(title),
+             statistics.median(hang) if hang else float("nan"), len(hang)))
 EOF
 echo "== boards.sh: every entry played ($((SECONDS - t0)) s)"

@@ -173,9 +173,18 @@ def run(line):
     result = {"entry": ENTRY, "mode": MODE}
     line.login()
     opened = line.open()
-    # the title's prompt, drawn by the door (not a screen left from before it)
-    wait_until(line, lambda: "Press (ENTER) to Continue" in line.text() and door_pids(), 30, "title")
+    # the title's prompt, drawn by the door (not a screen left from before it);
+    # the door's own start is when its process is first seen (within ~20 ms)
+    seen = []
+
+    def title():
+        if not seen and door_pids():
+            seen.append(time.monotonic())
+        return seen and "Press (ENTER) to Continue" in line.text()
+
+    wait_until(line, title, 30, "title")
     result["start_to_title"] = round(time.monotonic() - opened, 3)
+    result["door_start_to_title"] = round(time.monotonic() - seen[0], 3)
     pids = door_pids()
     if len(pids) != 1:
         fail(line, "expected one door process, found %r" % pids)
