@@ -188,9 +188,9 @@ run_synchronet() {
     printed synchronet "Command Line                $sock"
     printed synchronet-socket "Command Line                $sock"
     printed synchronet "Start-up Directory          $doors"
-    "$kits/$b/board.sh" add-door "$work/$b" GSTDIO "Gorvant Trivia" "$stdio" stdio door.sys "$doors" \
+    "$kits/$b/board.sh" add-door "$work/$b" GORVANT "Gorvant Trivia" "$stdio" stdio door.sys "$doors" \
         >>"$work/$b.doors.log" 2>&1 || fail "Synchronet refused the stdio entry: $(cat "$work/$b.doors.log")"
-    "$kits/$b/board.sh" add-door "$work/$b" GSOCKET "Gorvant Trivia (socket)" "$sock" socket door32.sys \
+    "$kits/$b/board.sh" add-door "$work/$b" GORVANTS "Gorvant Trivia (socket)" "$sock" socket door32.sys \
         "$doors" >>"$work/$b.doors.log" 2>&1 || fail "Synchronet refused the socket entry: $(cat "$work/$b.doors.log")"
     play_entry $b "Gorvant Trivia" "$doors"
     play_entry $b "Gorvant Trivia (socket)" "$doors"
