@@ -322,10 +322,9 @@ int checkBody(const std::vector<std::string>& args) {
     // A socket exists only in the program the board starts: what a socket
     // entry will get can be seen only by calling the board.
     const std::string words = upperText(door.commandLine);
-    const bool socketEntry = session.dropFileFormat == kFormatDoor32Sys ||
-                             words.find("/SOCKET") != std::string::npos ||
-                             words.find("/CONNECT") != std::string::npos ||
-                             words.find("/NOTELNET") != std::string::npos;
+    const bool socketEntry =
+        session.dropFileFormat == kFormatDoor32Sys || words.find("/SOCKET") != std::string::npos ||
+        words.find("/CONNECT") != std::string::npos || words.find("/NOTELNET") != std::string::npos;
     if (socketEntry)
         std::printf(
             "\nA socket entry: the board hands the caller's socket only to the program it\n"

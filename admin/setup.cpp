@@ -486,8 +486,9 @@ int setupBody(const std::vector<std::string>& args) {
             printWwiv(board->form == Form::Wwiv, folder, exe);
             break;
         case Form::Line: {
-            const std::string command = replaceAll(
-                replaceAll(board->command, "{exe}", shellQuoted(exe)), "{dir}", shellQuoted(folder));
+            const std::string command =
+                replaceAll(replaceAll(board->command, "{exe}", shellQuoted(exe)), "{dir}",
+                           shellQuoted(folder));
             std::printf("For %s, the command line is:\n\n  %s\n\n%s\n\n", board->title,
                         command.c_str(), board->entry);
             break;
@@ -499,11 +500,10 @@ int setupBody(const std::vector<std::string>& args) {
             "folder with a shorter path, or link gorvant into the door folder and write\n"
             "./gorvant in the command line in place of its path.\n\n",
             what.c_str(), kSynchronetLimit);
-    std::printf(
-        "Try a node with: cd %s && %s%s --check %s /FD%s\n", shellQuoted(folder).c_str(),
-        board->form == Form::Line ? "PCBDIR=<the node's drop-file folder> " : "",
-        shellQuoted(exe).c_str(), configs.front().c_str(),
-        board->form == Form::Line ? "" : " /DROP=<the node's drop file>");
+    std::printf("Try a node with: cd %s && %s%s --check %s /FD%s\n", shellQuoted(folder).c_str(),
+                board->form == Form::Line ? "PCBDIR=<the node's drop-file folder> " : "",
+                shellQuoted(exe).c_str(), configs.front().c_str(),
+                board->form == Form::Line ? "" : " /DROP=<the node's drop file>");
     return 0;
 }
 }  // namespace
