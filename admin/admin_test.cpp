@@ -39,7 +39,7 @@ struct AdminTest : ::testing::Test {
 
 TEST_F(AdminTest, SetupTwiceKeepsPlayerFilesAndRefusalsWriteNothing) {
     ASSERT_EQ(setup({"door", "--bbs", "wwiv"}), 0);
-    EXPECT_EQ(readFile("door/NODE1.CFG"), "%PCBDIR%/DOOR.SYS\r\nMy BBS\r\nSysop\r\nName\r\n");
+    EXPECT_EQ(readFile("door/NODE1.CFG"), "%PCBDIR%\r\nMy BBS\r\nSysop\r\nName\r\n");
     EXPECT_EQ(readFile("door/Triv1.dat"), readFile(kData + "/Triv1.dat"));
     writeFile("door/money.dat",
               "\"Ann Lee\",300,\"12-10-2026\"\r\n\"dummy record\",0,\"11-03-1994\"\r\n");

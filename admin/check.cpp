@@ -325,6 +325,20 @@ int checkBody(const std::vector<std::string>& args) {
         std::printf("Lock file:     made at the first game\n");
     }
 
+    // A socket exists only in the program the board starts: what a socket
+    // entry will get can be seen only by calling the board.
+    const std::string words = upperText(door.commandLine);
+    const bool socketEntry =
+        session.dropFileFormat == kFormatDoor32Sys || words.find("/SOCKET") != std::string::npos ||
+        words.find("/CONNECT") != std::string::npos || words.find("/NOTELNET") != std::string::npos;
+    if (socketEntry)
+        std::printf(
+            "\nA socket entry: the board hands the caller's socket only to the program it\n"
+            "starts, so no shell can show the line this entry gets. Call the board and\n"
+            "open the entry once: gorvant.log then has a line for that session with the\n"
+            "drop file, the kind of line and why, telnet on or off and the character set\n"
+            "(and the board's own log the command line as it filled it in).\n");
+
     if (problems.empty()) {
         std::printf("\nA session would start.\n");
         return 0;

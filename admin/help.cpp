@@ -45,7 +45,7 @@ void printHelp() {
         "               without a number, the only running node; a lone number is a\n"
         "               node, not a folder)\n"
         "\n"
-        "Boards for --bbs: synchronet, synchronet-socket, enigma, mystic, wwiv,\n"
+        "Boards for --bbs: synchronet, synchronet-socket, enigma, mystic, wwiv, wwiv-socket,\n"
         "talisman, magicka, envy, maximus, binktermphp, modem.\n");
 }
 

@@ -33,13 +33,17 @@ namespace {
 // {dir} the door folder; the board's own placeholders stay as they are.
 // `configLine` is line 1 of each NODEn.CFG: the drop file's path, with the
 // %PCBDIR% marker set by the command line to the folder (or the file) where
-// the board writes it for the node.
+// the board writes it for the node. Synchronet, ENiGMA 1/2 and WWIV get
+// their entries field by field (`form`); the others one command line.
+enum class Form { Line, Synchronet, SynchronetSocket, Enigma, Wwiv, WwivSocket };
+
 struct Board {
     const char* key;
     const char* title;
     const char* configLine;
     const char* command;
     const char* entry;
+    Form form = Form::Line;
 };
 
 constexpr Board kGeneric = {
@@ -49,30 +53,18 @@ constexpr Board kGeneric = {
     "Put the folder where the BBS writes the node's DOOR.SYS in place of <the node's\n"
     "drop-file folder>, and the node number in place of <node>."};
 
+// Both entries of a board share the door folder (one ledger): each passes
+// the drop file it asked for with /DROP=, over line 1 of the configuration.
 constexpr Board kBoards[] = {
-    {"synchronet", "Synchronet, standard I/O", "%PCBDIR%/DOOR.SYS",
-     "/usr/bin/env -C {dir} PCBDIR=%n {exe} NODE%#.CFG /FD",
-     "SCFG, External Programs, Online Programs (Doors): a new program, native\n"
-     "executable, I/O method standard, drop file DOOR.SYS in the node directory,\n"
-     "with the command line above."},
-    {"synchronet-socket", "Synchronet, socket", "%PCBDIR%/DOOR32.SYS",
-     "/usr/bin/env -C {dir} PCBDIR=%n {exe} NODE%#.CFG /NOTELNET",
-     "SCFG, External Programs, Online Programs (Doors): a new program, native\n"
-     "executable, I/O method socket, drop file DOOR32.SYS in the node directory,\n"
-     "with the command line above."},
-    {"enigma", "ENiGMA 1/2 (abracadabra, io: stdio)", "%PCBDIR%",
-     "/usr/bin/env -C {dir} PCBDIR={dropFilePath} {exe} NODE{node}.CFG /FD",
-     "In the menu's config block: module abracadabra, io stdio, drop file type DOOR,\n"
-     "cmd /usr/bin/env and args [ \"-C\", \"{dir}\", \"PCBDIR={dropFilePath}\",\n"
-     "\"{exe}\", \"NODE{node}.CFG\", \"/FD\" ]."},
+    {"synchronet", "Synchronet", "%PCBDIR%", "", "", Form::Synchronet},
+    {"synchronet-socket", "Synchronet, socket", "%PCBDIR%", "", "", Form::SynchronetSocket},
+    {"enigma", "ENiGMA 1/2", "%PCBDIR%", "", "", Form::Enigma},
     {"mystic", "Mystic", "%PCBDIR%/DOOR.SYS",
      "/usr/bin/env -C {dir} PCBDIR=<the node's temp folder> {exe} NODE<node>.CFG /FD",
      "A menu command that runs an external program with its input and output\n"
      "redirected and writes DOOR.SYS; put the node's temp folder and number in."},
-    {"wwiv", "WWIV 5 (STDIO)", "%PCBDIR%/DOOR.SYS",
-     "/usr/bin/env -C {dir} PCBDIR=%I {exe} NODE%N.CFG /FD",
-     "//CHEDIT (or bbs/data/chains.json): filename as the command line above,\n"
-     "exec_mode STDIO, ansi on."},
+    {"wwiv", "WWIV 5", "%PCBDIR%", "", "", Form::Wwiv},
+    {"wwiv-socket", "WWIV 5, socket", "%PCBDIR%", "", "", Form::WwivSocket},
     {"talisman", "Talisman (pty)", "%PCBDIR%/door.sys",
      "/usr/bin/env -C {dir} PCBDIR=<the node's drop-file folder> {exe} NODE<node>.CFG /FD",
      "A door run on a pty that writes door.sys; code page CP437 (no conversion)."},
@@ -94,6 +86,10 @@ constexpr Board kBoards[] = {
      "The BBS answering on the modem's device starts the door; COM1 names that device\n"
      "(the carrier is its DCD line)."},
 };
+
+// Synchronet keeps this many characters of a command line and of a
+// start-up directory, and silently cuts the rest.
+constexpr std::size_t kSynchronetLimit = 100;
 
 // Files of the door folder that belong to the door beside the installed data.
 bool doorOwnFile(const std::string& name) {
@@ -172,6 +168,118 @@ const Board* findBoard(const std::string& key) {
     for (const Board& board : kBoards)
         if (upperText(key) == upperText(board.key)) return &board;
     return nullptr;
+}
+
+// A word as a POSIX shell reads it back unchanged: bare when it holds only
+// characters no shell treats specially, otherwise in single quotes.
+std::string shellQuoted(const std::string& word) {
+    const bool plain = !word.empty() && word.find_first_not_of(
+                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                            "0123456789_@%+=:,./-") == std::string::npos;
+    if (plain) return word;
+    return "'" + replaceAll(word, "'", "'\\''") + "'";
+}
+
+// A string as hjson (and JSON) reads it back unchanged.
+std::string quotedString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned char>(c));
+            out += code;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+void printSynchronet(bool stdio, const std::string& dir, const std::string& exe,
+                     std::vector<std::string>& tooLong) {
+    const std::string command =
+        shellQuoted(exe) + " NODE%#.CFG " + (stdio ? "/FD" : "/NOTELNET") + " /DROP=%f";
+    std::printf(
+        "Synchronet, %s: in SCFG, External Programs, Online Programs (Doors), a section,\n"
+        "a new program with these fields (the others as SCFG offers them):\n\n",
+        stdio ? "standard I/O" : "socket");
+    std::printf("  Name                        Gorvant Trivia%s\n", stdio ? "" : " (socket)");
+    std::printf("  Internal Code               %s\n", stdio ? "GORVANT" : "GORVANTS");
+    std::printf("  Start-up Directory          %s\n", dir.c_str());
+    std::printf("  Command Line                %s\n", command.c_str());
+    std::printf("  Native Executable/Script    Yes\n");
+    std::printf("  I/O Method                  %s\n", stdio ? "Standard" : "Socket");
+    std::printf("  WWIV Color Codes            No\n");
+    std::printf("  BBS Drop File Type          %s\n",
+                stdio ? "DOOR.SYS (the 52-line one)" : "DOOR32.SYS");
+    std::printf("  Place Drop File In          Node Directory\n\n");
+    if (command.size() > kSynchronetLimit)
+        tooLong.push_back("the " + std::string(stdio ? "standard I/O" : "socket") +
+                          " entry's command line has " + std::to_string(command.size()) +
+                          " characters");
+    if (dir.size() + 1 > kSynchronetLimit)
+        tooLong.push_back("the start-up directory has " + std::to_string(dir.size() + 1) +
+                          " characters with its closing slash");
+}
+
+void printEnigmaEntry(bool stdio, const std::string& dir, const std::string& exe) {
+    std::printf("    gorvantTrivia%s: {\n", stdio ? "" : "Socket");
+    std::printf("        desc: Playing Gorvant Trivia\n");
+    std::printf("        module: abracadabra\n");
+    std::printf("        config: {\n");
+    std::printf("            name: %s\n", stdio ? "Gorvant Trivia" : "Gorvant Trivia (socket)");
+    std::printf("            dropFileType: %s\n", stdio ? "DOOR" : "DOOR32");
+    std::printf("            cmd: %s\n", quotedString(exe).c_str());
+    std::printf("            args: [ \"NODE{node}.CFG\", %s, \"/DROP={dropFilePath}\" ]\n",
+                stdio ? "\"/FD\"" : "\"/NOTELNET\", \"/CONNECT={srvPort}\"");
+    std::printf("            cwd: %s\n", quotedString(dir).c_str());
+    std::printf("            io: %s\n", stdio ? "stdio" : "socket");
+    std::printf("            encoding: cp437\n");
+    std::printf("            nodeMax: 0\n");
+    std::printf("        }\n    }\n");
+}
+
+void printEnigma(const std::string& dir, const std::string& exe) {
+    std::printf(
+        "ENiGMA 1/2: paste into config/menus/<your board>-doors.hjson, in \"menus\", one\n"
+        "menu for the standard I/O entry and one for the socket entry:\n\n");
+    printEnigmaEntry(true, dir, exe);
+    printEnigmaEntry(false, dir, exe);
+    std::printf(
+        "\nand hang them from the doors menu (doorsMainMenu, main menu key D): add to its\n"
+        "submit list\n\n"
+        "    { value: { command: GT }, action: \"@menu:gorvantTrivia\" }\n"
+        "    { value: { command: GTS }, action: \"@menu:gorvantTriviaSocket\" }\n\n"
+        "and GT and GTS to the doors menu's art or prompt. ENiGMA reads a changed doors\n"
+        "menu at its next start. It numbers nodes by connection, without a limit: a node\n"
+        "past the last NODEn.CFG uses NODE1.CFG (gorvant.log says so).\n\n");
+}
+
+void printWwivChain(bool socket, const std::string& dir, const std::string& exe) {
+    const std::string command = "/usr/bin/env -C " + shellQuoted(dir) + " " + shellQuoted(exe) +
+                                " NODE%N.CFG " + (socket ? "/DROP=%E" : "/FD /DROP=%R");
+    std::printf("  A) Description  : Gorvant Trivia%s\n", socket ? "" : " (STDIO)");
+    std::printf("  B) Filename     : %s\n", command.c_str());
+    std::printf("  E) Exec Mode    : %s\n", socket ? "DOOR32 (Socket)" : "STDIO");
+    std::printf("  H) Multi user   : Yes\n\n");
+}
+
+void printWwiv(bool both, const std::string& dir, const std::string& exe) {
+    std::printf(
+        "WWIV 5: a chain (the chain list's * as sysop, or data/chains.json), with these\n"
+        "fields (the others as the chain editor offers them). The socket chain is the one\n"
+        "to use: it hands the door the caller's own telnet line (%%E is DOOR32.SYS, whose\n"
+        "line 2 names the socket; the door removes telnet itself).\n\n");
+    printWwivChain(true, dir, exe);
+    if (!both) return;
+    std::printf(
+        "The STDIO chain plays too, but WWIV drops every byte 0xFF from the caller and\n"
+        "the two bytes after it, so a telnet client's window-size report reaches the game\n"
+        "as keys and a key is lost (%%R is DOOR.SYS):\n\n");
+    printWwivChain(false, dir, exe);
 }
 
 // Makes the folder and any missing parents; the ones made are added to `made`.
@@ -359,19 +467,52 @@ int setupBody(const std::vector<std::string>& args) {
     }
     std::printf("Configuration: %s", configs.front().c_str());
     if (configs.size() > 1) std::printf(" to %s", configs.back().c_str());
-    std::printf(
-        " (drop file %s; lines 2 to 4 hold the BBS's name and the sysop's first\n"
-        "and last name: edit them)\n\n",
-        board->configLine);
+    if (board->form == Form::Line)
+        std::printf(
+            " (drop file %s; lines 2 to 4 hold the BBS's name and the sysop's first\n"
+            "and last name: edit them)\n\n",
+            board->configLine);
+    else
+        std::printf(
+            " (line 1, the drop file, is %s, which each entry's /DROP= replaces;\n"
+            "lines 2 to 4 hold the BBS's name and the sysop's first and last name: edit them)\n\n",
+            board->configLine);
     const std::string exe = executablePath();
-    std::string command = replaceAll(replaceAll(board->command, "{exe}", exe), "{dir}", folder);
-    std::string entry = replaceAll(replaceAll(board->entry, "{exe}", exe), "{dir}", folder);
-    std::printf("For %s, the command line is:\n\n  %s\n\n%s\n", board->title, command.c_str(),
-                entry.c_str());
-    std::printf(
-        "\nTry a node with: gorvant --check %s/%s /FD (with the environment the\n"
-        "command line sets)\n",
-        folder.c_str(), configs.front().c_str());
+    std::vector<std::string> tooLong;
+    switch (board->form) {
+        case Form::Synchronet:
+            printSynchronet(true, folder, exe, tooLong);
+            printSynchronet(false, folder, exe, tooLong);
+            break;
+        case Form::SynchronetSocket:
+            printSynchronet(false, folder, exe, tooLong);
+            break;
+        case Form::Enigma:
+            printEnigma(folder, exe);
+            break;
+        case Form::Wwiv:
+        case Form::WwivSocket:
+            printWwiv(board->form == Form::Wwiv, folder, exe);
+            break;
+        case Form::Line: {
+            const std::string command =
+                replaceAll(replaceAll(board->command, "{exe}", shellQuoted(exe)), "{dir}",
+                           shellQuoted(folder));
+            std::printf("For %s, the command line is:\n\n  %s\n\n%s\n\n", board->title,
+                        command.c_str(), board->entry);
+            break;
+        }
+    }
+    for (const std::string& what : tooLong)
+        std::printf(
+            "Warning: %s; Synchronet keeps %zu and silently cuts the rest. Use a door\n"
+            "folder with a shorter path, or link gorvant into the door folder and write\n"
+            "./gorvant in the command line in place of its path.\n\n",
+            what.c_str(), kSynchronetLimit);
+    std::printf("Try a node with: cd %s && %s%s --check %s /FD%s\n", shellQuoted(folder).c_str(),
+                board->form == Form::Line ? "PCBDIR=<the node's drop-file folder> " : "",
+                shellQuoted(exe).c_str(), configs.front().c_str(),
+                board->form == Form::Line ? "" : " /DROP=<the node's drop file>");
     return 0;
 }
 }  // namespace

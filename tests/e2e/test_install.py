@@ -3,6 +3,7 @@
 them, all through the executable."""
 
 import fcntl
+import gzip
 import os
 import re
 import shlex
@@ -35,8 +36,10 @@ def files_of(folder):
     return out
 
 
-def printed_command(output):
-    m = re.search(r"the command line is:\n\n  (.+)\n", output)
+def printed_field(output, name):
+    """The first value --setup printed for a board's field, as in
+    "  Command Line                /usr/bin/env ..." or "  B) Filename     : ..."."""
+    m = re.search(r"^  %s(?: *: | +)(.+)$" % re.escape(name), output, re.M)
     assert m, output
     return m.group(1)
 
@@ -53,9 +56,25 @@ class InstalledDoorTest(DoorTest):
     def test_installed_door_plays_a_whole_game_and_setup_keeps_player_files(self):
         prefix = self.install()
         for part in ("bin/gorvant", "share/gorvant/Triv1.dat", "share/gorvant/Gorvant.ans",
-                     "share/man/man6/gorvant.6", "share/doc/gorvant/README.md"):
+                     "share/man/man6/gorvant.6.gz", "share/doc/gorvant/README.md",
+                     "share/doc/gorvant/copyright", "share/doc/gorvant/changelog.gz"):
             self.assertTrue(os.path.isfile(os.path.join(prefix, part)), part)
         exe = os.path.join(prefix, "bin", "gorvant")
+        # The manual page names the installed files under this prefix.
+        with gzip.open(os.path.join(prefix, "share/man/man6/gorvant.6.gz"), "rt") as f:
+            page = f.read()
+        self.assertIn(os.path.join(prefix, "share/gorvant"), page)
+        self.assertIn(os.path.join(prefix, "share/doc/gorvant/README.md"), page)
+        self.assertNotIn("@", page)
+        # ... and every form and switch that --help names, the files the
+        # README names, and every exit code.
+        plain = page.replace("\\-", "-").replace("\\fR", "").replace("\\fI", "").replace("\\fB", "")
+        helped = run([exe, "--help"], cwd=self.folder.root).stdout
+        for word in sorted(set(re.findall(r"(?<![\w-])(--[a-z-]+|/[A-Z0-9]+=?)", helped))):
+            self.assertIn(word, plain)
+        for word in ("DOOR32.SYS", "BBSDEV.DRP", "GorvantG.BLT", "Gorvant.BLT", "LEAGUE.CFG",
+                     "gorvant.log", "TULVEX.ERR", ".B 3\n"):
+            self.assertIn(word, plain)
 
         # A door folder made from the installed files only (no GORVANT_DATA,
         # nothing of the build or source folders).
@@ -63,14 +82,17 @@ class InstalledDoorTest(DoorTest):
         r = run([exe, "--setup", self.folder.path, "--bbs", "synchronet"], cwd=self.folder.root)
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("Copied from " + os.path.join(prefix, "share", "gorvant") + ":", r.stdout)
-        self.assertEqual(text_lines(self.folder.read("NODE1.CFG"))[0], "%PCBDIR%/DOOR.SYS")
+        self.assertEqual(text_lines(self.folder.read("NODE1.CFG"))[0], "%PCBDIR%")
 
-        # The printed line, pasted as Synchronet fills in its placeholders
-        # (%n is the node folder with its slash).
+        # The printed entry, pasted as Synchronet fills in its placeholders
+        # (%f is the drop file's path), started in its start-up directory.
+        self.assertEqual(printed_field(r.stdout, "Start-up Directory"), self.folder.path)
         node = self.folder.node_dir(1)
         fx.door_sys(node)
         os.rename(os.path.join(node, "door.sys"), os.path.join(node, "DOOR.SYS"))
-        command = printed_command(r.stdout).replace("%n", node + "/").replace("%#", "1")
+        command = printed_field(r.stdout, "Command Line")
+        self.assertTrue(command.startswith(exe + " NODE%#.CFG /FD /DROP=%f"), command)
+        command = command.replace("%f", os.path.join(node, "DOOR.SYS")).replace("%#", "1")
         c = self.start(None, argv=shlex.split(command))
         answered = c.play()
         self.assertEqual(c.wait_exit(30), 0)
@@ -104,9 +126,26 @@ class InstalledDoorTest(DoorTest):
         deb = os.path.join(out, deb[0])
         listing = subprocess.run(["dpkg-deb", "-c", deb], capture_output=True, text=True).stdout
         for path in ("./usr/bin/gorvant", "./usr/share/gorvant/Triv1.dat", "./usr/share/gorvant/money.dat",
-                     "./usr/share/man/man6/gorvant.6", "./usr/share/doc/gorvant/README.md",
-                     "./usr/share/doc/gorvant/docs/title.png"):
+                     "./usr/share/man/man6/gorvant.6.gz", "./usr/share/doc/gorvant/README.md",
+                     "./usr/share/doc/gorvant/docs/title.png", "./usr/share/doc/gorvant/copyright",
+                     "./usr/share/doc/gorvant/changelog.gz"):
             self.assertIn(path, listing)
+        # The page names the package's own paths, not the build's prefix.
+        unpacked = os.path.join(self.folder.root, "unpacked")
+        subprocess.run(["dpkg-deb", "-x", deb, unpacked], check=True)
+        with gzip.open(os.path.join(unpacked, "usr/share/man/man6/gorvant.6.gz"), "rt") as f:
+            page = f.read()
+        self.assertIn("/usr/share/doc/gorvant/README.md", page)
+        self.assertIn("/usr/share/gorvant", page)
+        maintainer = subprocess.run(["dpkg-deb", "-f", deb, "Maintainer"], capture_output=True,
+                                    text=True).stdout.strip()
+        self.assertRegex(maintainer, r"^[^<>]+ <[^@<>\s]+@[^@<>\s]+>$")
+        self.assertNotIn("localhost", maintainer)
+        if shutil.which("lintian"):
+            lint = subprocess.run(["lintian", "--no-tag-display-limit", deb], capture_output=True,
+                                  text=True, timeout=300)
+            errors = [l for l in lint.stdout.splitlines() if l.startswith("E:")]
+            self.assertEqual(errors, [], lint.stdout)
         self.assertNotIn("gorvant_tests", listing)
         depends = subprocess.run(["dpkg-deb", "-f", deb, "Depends"], capture_output=True, text=True).stdout
         self.assertIn("libc6", depends)
@@ -143,6 +182,86 @@ class SetupRefusalTest(DoorTest):
             self.assertFalse(os.path.exists(os.path.join(self.folder.root, "new")), args)
 
 
+class SetupOutputTest(DoorTest):
+    """What --setup prints for each board: fields by the names the boards
+    show, lines the boards keep whole, folders quoted for the shell."""
+
+    def setup_out(self, folder, *args):
+        r = run([GORVANT, "--setup", folder, *args], cwd=self.folder.root,
+                env={"GORVANT_DATA": REPO_DATA})
+        self.assertEqual(r.returncode, 0, r.stderr)
+        return r.stdout
+
+    def test_folders_are_quoted_for_the_shell(self):
+        folder = os.path.join(self.folder.root, "door;touch X")
+        for board in ((), ("--bbs", "mystic"), ("--bbs", "wwiv")):
+            out = self.setup_out(folder, *board)
+            field = "B) Filename" if board == ("--bbs", "wwiv") else None
+            command = printed_field(out, field) if field else \
+                re.search(r"the command line is:\n\n  (.+)\n", out).group(1)
+            words = shlex.split(command.split(" PCBDIR=")[0])
+            self.assertEqual(words[:3], ["/usr/bin/env", "-C", folder], command)
+            self.assertIn("cd " + shlex.quote(folder) + " && ", out)
+        self.assertFalse(os.path.exists(os.path.join(self.folder.root, "X")))
+
+    def test_synchronet_lines_fit_its_100_characters_or_a_warning_says_why(self):
+        short = os.path.join(self.folder.root, "sbbs")
+        out = self.setup_out(short, "--bbs", "synchronet")
+        commands = re.findall(r"^  Command Line +(.+)$", out, re.M)
+        self.assertEqual(len(commands), 2, out)  # standard I/O and socket
+        self.assertEqual(commands, [GORVANT + " NODE%#.CFG /FD /DROP=%f",
+                                    GORVANT + " NODE%#.CFG /NOTELNET /DROP=%f"])
+        for command in commands:
+            self.assertLessEqual(len(command), 100)
+            self.assertNotIn(short, command)  # the folder is the start-up directory
+        for field, value in (("Native Executable/Script", "Yes"), ("I/O Method", "Standard"),
+                             ("WWIV Color Codes", "No"), ("Start-up Directory", short),
+                             ("BBS Drop File Type", "DOOR.SYS (the 52-line one)"),
+                             ("Place Drop File In", "Node Directory")):
+            self.assertEqual(printed_field(out, field), value)
+        self.assertIn("  I/O Method                  Socket\n", out)
+        self.assertIn("  BBS Drop File Type          DOOR32.SYS\n", out)
+        self.assertNotIn("Warning", out)
+        only_socket = self.setup_out(short, "--bbs", "synchronet-socket")
+        self.assertEqual(re.findall(r"^  Command Line +(.+)$", only_socket, re.M), commands[1:])
+
+        deep = os.path.join(self.folder.root, "x" * (101 - len(self.folder.root)))
+        out = self.setup_out(deep, "--bbs", "synchronet")
+        self.assertRegex(out, r"Warning: the start-up directory has \d+ characters")
+        self.assertIn("keeps 100", out)
+
+    def test_enigma_gets_both_entries_to_paste(self):
+        folder = os.path.join(self.folder.root, "en")
+        out = self.setup_out(folder, "--bbs", "enigma")
+        for menu, name, io, drop, tail in (
+                ("gorvantTrivia", "Gorvant Trivia", "stdio", "DOOR", '"/FD", "/DROP={dropFilePath}"'),
+                ("gorvantTriviaSocket", "Gorvant Trivia (socket)", "socket", "DOOR32",
+                 '"/NOTELNET", "/CONNECT={srvPort}", "/DROP={dropFilePath}"')):
+            block = re.search(r"^    %s: \{\n(.*?)^    \}" % menu, out, re.M | re.S)
+            self.assertIsNotNone(block, out)
+            block = block.group(1)
+            for line in ("module: abracadabra", "name: " + name, "io: " + io,
+                         "dropFileType: " + drop, 'cmd: "%s"' % GORVANT, 'cwd: "%s"' % folder,
+                         "encoding: cp437", 'args: [ "NODE{node}.CFG", %s ]' % tail):
+                self.assertIn(line, block)
+            self.assertIn('action: "@menu:%s"' % menu, out)
+        self.assertIn("doorsMainMenu", out)
+
+    def test_wwiv_gets_the_socket_chain_first_and_the_stdio_chain(self):
+        folder = os.path.join(self.folder.root, "ww")
+        out = self.setup_out(folder, "--bbs", "wwiv")
+        chains = re.findall(r"^  B\) Filename     : (.+)\n  E\) Exec Mode    : (.+)$", out, re.M)
+        self.assertEqual([mode for _, mode in chains], ["DOOR32 (Socket)", "STDIO"])
+        self.assertTrue(chains[0][0].endswith(" NODE%N.CFG /DROP=%E"), chains)
+        self.assertTrue(chains[1][0].endswith(" NODE%N.CFG /FD /DROP=%R"), chains)
+        self.assertIn("0xFF", out)
+        self.assertNotIn("ansi on", out.lower())
+        self.assertEqual(text_lines(open(os.path.join(folder, "NODE1.CFG"), "rb").read())[0],
+                         "%PCBDIR%")
+        socket_only = self.setup_out(folder, "--bbs", "wwiv-socket")
+        self.assertEqual(re.findall(r"Exec Mode    : (.+)$", socket_only, re.M), ["DOOR32 (Socket)"])
+
+
 class CheckBase(DoorTest):
 
     def check(self, build, *args, env=None):
@@ -167,6 +286,17 @@ class CheckTest(CheckBase):
         for form in ("<configuration file>", "LOCAL", "--setup", "--nodes", "--bbs", "--check",
                      "--bulletins", "--version"):
             self.assertIn(form, r.stdout)
+
+    def test_a_socket_entry_is_told_how_to_see_what_the_board_passes(self):
+        def wwiv_door32(d):
+            path = os.path.join(d, "door32.sys")
+            shutil.copy(os.path.join(os.path.dirname(__file__), "fixtures", "wwiv", "door32.sys"), path)
+            return path
+        for build, args, socket in ((wwiv_door32, (), True), (fx.door_sys, ("/FD",), False),
+                                    (fx.door_sys, ("/NOTELNET", "/CONNECT=2399"), True)):
+            r = self.check(build, *args)
+            self.assertEqual("A socket entry: the board hands the caller's socket only" in r.stdout,
+                             socket, (args, r.stdout))
 
     def test_every_board_format_is_described(self):
         for build, name, caller in [
