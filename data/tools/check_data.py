@@ -161,15 +161,7 @@ def answer_pattern_problems(answers):
                             % (start + 1, (start + WINDOW - 1) % n + 1, trues, WINDOW - trues,
                                low, high))
     for name, scores in window_scores(answers).items():
-        average = sum(scores) / len(scores)
-        if average > STRATEGY_AVERAGE_MAX:
-            problems.append("%s averages %.2f of %d (at most %.1f)"
-                            % (name, average, WINDOW, STRATEGY_AVERAGE_MAX))
-        best = max(scores)
-        if best > STRATEGY_WINDOW_MAX:
-            start = scores.index(best)
-            problems.append("%s scores %d of %d from question %d (at most %d)"
-                            % (name, best, WINDOW, start + 1, STRATEGY_WINDOW_MAX))
+        problems += tells.score_problems(name, scores, STRATEGY_AVERAGE_MAX, STRATEGY_WINDOW_MAX)
     return problems
 
 

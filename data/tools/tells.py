@@ -191,15 +191,22 @@ def caller_problems(texts, answers):
     problems = []
     for who, guesses in callers(texts, answers):
         scores = caller_window_scores(texts, answers, guesses)
-        average = sum(scores) / len(scores)
-        if average > CALLER_AVERAGE_MAX:
-            problems.append("%s averages %.2f of %d (at most %.1f)"
-                            % (who, average, WINDOW, CALLER_AVERAGE_MAX))
-        best = max(scores)
-        if best > CALLER_WINDOW_MAX:
-            start = scores.index(best)
-            problems.append("%s scores %d of %d from question %d (at most %d)"
-                            % (who, best, WINDOW, start + 1, CALLER_WINDOW_MAX))
+        problems += score_problems(who, scores, CALLER_AVERAGE_MAX, CALLER_WINDOW_MAX)
+    return problems
+
+
+def score_problems(who, scores, average_max, best_max):
+    """What a guessing caller's scores over every window of the rotation show:
+    an average or a best game above the limits."""
+    problems = []
+    average = sum(scores) / len(scores)
+    if average > average_max:
+        problems.append("%s averages %.2f of %d (at most %.1f)"
+                        % (who, average, WINDOW, average_max))
+    best = max(scores)
+    if best > best_max:
+        problems.append("%s scores %d of %d from question %d (at most %d)"
+                        % (who, best, WINDOW, scores.index(best) + 1, best_max))
     return problems
 
 
