@@ -298,6 +298,13 @@ class CheckTest(CheckBase):
             self.assertEqual("A socket entry: the board hands the caller's socket only" in r.stdout,
                              socket, (args, r.stdout))
 
+    def test_a_callers_name_reaches_the_sysops_terminal_filtered(self):
+        name = "John\x1b]52;c;cm0gLXJm\x07 \u00a22JCarter"   # U+00A2 is CP437's byte 155
+        r = self.check(lambda d: fx.door_sys(d, name=name), "/FD")
+        for line in r.stdout.splitlines():
+            if line.startswith(("Caller:", "First name:")):
+                self.assertFalse(any(ord(c) < 32 or c in "\x7f\ufffd" for c in line), repr(line))
+
     def test_every_board_format_is_described(self):
         for build, name, caller in [
                 (fx.door_sys, "DOOR.SYS", "John Carter"), (fx.callinfo, "CALLINFO.BBS", "John Carter"),
