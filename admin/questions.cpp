@@ -387,14 +387,16 @@ std::vector<TellClass> tellClasses(const std::vector<std::string>& texts) {
     for (const auto& [p, m] : phrases)
         if (m.size() >= kClassMin && !named.count(p))
             out.push_back({"the phrase \"" + p[0] + " " + p[1] + " " + p[2] + "\"", m});
-    for (const auto& [name, keys] : kSubjects)
-        out.push_back({name + " questions", members([&](std::size_t k) {
+    for (const auto& subject : kSubjects) {
+        const auto& keys = subject.second;
+        out.push_back({subject.first + " questions", members([&](std::size_t k) {
                            return std::any_of(
                                keys.begin(), keys.end(), [&](const std::string& key) {
                                    return isDigits(key) ? texts[k].find(key) != std::string::npos
                                                         : holds(ws[k], words(key));
                                });
                        })});
+    }
     return out;
 }
 
