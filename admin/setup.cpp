@@ -170,16 +170,6 @@ const Board* findBoard(const std::string& key) {
     return nullptr;
 }
 
-// A word as a POSIX shell reads it back unchanged: bare when it holds only
-// characters no shell treats specially, otherwise in single quotes.
-std::string shellQuoted(const std::string& word) {
-    const bool plain = !word.empty() && word.find_first_not_of(
-                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                            "0123456789_@%+=:,./-") == std::string::npos;
-    if (plain) return word;
-    return "'" + replaceAll(word, "'", "'\\''") + "'";
-}
-
 // A string as hjson (and JSON) reads it back unchanged.
 std::string quotedString(const std::string& text) {
     std::string out = "\"";

@@ -286,19 +286,6 @@ void setRefusalNotice(RefusalNotice notice) {
     noticed.clear();
 }
 
-namespace {
-std::string shellQuoted(const std::string& word) {
-    bool plain = !word.empty();
-    for (char c : word)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || std::strchr("-_./=:,+@%", c)))
-            plain = false;
-    if (plain) return word;
-    std::string out = "'";
-    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-}  // namespace
-
 std::string refusalForRoot(const std::string& folder, const std::vector<std::string>& command) {
     struct stat st;
     if (geteuid() != 0 || stat(folder.c_str(), &st) != 0 || st.st_uid == 0) return "";

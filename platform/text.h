@@ -38,6 +38,18 @@ inline std::string filterName(const std::string& name) {
     return out;
 }
 
+// A word as a POSIX shell reads it back unchanged: bare when it holds only
+// characters no shell treats specially, otherwise in single quotes.
+inline std::string shellQuoted(const std::string& word) {
+    const bool plain = !word.empty() && word.find_first_not_of(
+                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                            "0123456789_@%+=:,./-") == std::string::npos;
+    if (plain) return word;
+    std::string out = "'";
+    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 // The longest name the door keeps, shows or logs (in bytes, after the filter).
 inline constexpr std::size_t kNameCap = 60;
 
