@@ -230,8 +230,7 @@ int checkBody(const std::vector<std::string>& args) {
         std::printf("Format:        %s (code %d)\n", name.empty() ? "none" : name.c_str(),
                     session.dropFileFormat);
         std::printf("Caller:        %s\n", callerName().c_str());
-        std::printf("First name:    %s\n",
-                    filterName(session.firstName).substr(0, kNameCap).c_str());
+        std::printf("First name:    %s\n", shownName(session.firstName).c_str());
         std::printf("Node:          %d\n", session.nodeNumber);
         std::printf("Minutes left:  %d\n", session.minutesLeft);
         std::printf("Security:      %ld\n", static_cast<long>(session.securityLevel));

@@ -110,14 +110,6 @@ int connectTrusted(const std::string& path, std::string& why) {
     return -1;
 }
 
-// A field a node sent, as `--nodes` prints it: through the door's one name
-// filter and no longer than a name may be.
-std::string shownField(const std::string& text) {
-    std::string out = filterName(text);
-    if (out.size() > kNameCap) out.resize(kNameCap);
-    return out;
-}
-
 // Reads one message with a time limit; false when none came.
 bool readMessage(int fd, std::string& buffer, monitor::Message& message, int timeoutMs) {
     for (;;) {
@@ -169,10 +161,10 @@ NodeFacts queryNode(const NodeSocket& socket) {
             at = tab + 1;
         }
         if (fields.size() >= 5) {
-            facts.caller = shownField(fields[1]);
-            facts.left = shownField(fields[2]);
-            facts.idle = shownField(fields[3]);
-            facts.where = shownField(fields[4]);
+            facts.caller = shownName(fields[1]);
+            facts.left = shownName(fields[2]);
+            facts.idle = shownName(fields[3]);
+            facts.where = shownName(fields[4]);
             facts.answered = true;
         }
     }

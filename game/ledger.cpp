@@ -492,8 +492,7 @@ void foldPendingResults() {
 }
 
 std::string storedName(const std::string& name) {
-    std::string stored = filterName(name);
-    if (stored.size() > kNameCap) stored.resize(kNameCap);
+    std::string stored = shownName(name);
     for (char& c : stored)
         if (c == '"') c = '\'';
     return stored;

@@ -53,6 +53,14 @@ inline std::string shellQuoted(const std::string& word) {
 // The longest name the door keeps, shows or logs (in bytes, after the filter).
 inline constexpr std::size_t kNameCap = 60;
 
+// A name or field from outside as the door may show or keep it: filtered,
+// and no longer than a name may be.
+inline std::string shownName(const std::string& text) {
+    std::string out = filterName(text);
+    if (out.size() > kNameCap) out.resize(kNameCap);
+    return out;
+}
+
 namespace nametext {
 // The 32-bit FNV-1a hash of the bytes as eight upper-case hexadecimal digits.
 inline std::string hashDigits(const std::string& bytes) {
