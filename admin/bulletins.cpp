@@ -13,7 +13,7 @@
 #include "admin/admin.h"
 #include "display/display.h"
 #include "door/door.h"
-#include "game/game.h"
+#include "gamedata/gamedata.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"

@@ -17,13 +17,13 @@
 #include "door/line_choice.h"
 #include "dropfiles/common.h"
 #include "dropfiles/dropfiles.h"
-#include "game/game.h"
+#include "gamedata/gamedata.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
-#include "platform/text.h"
+#include "core/text.h"
 
 namespace {
 

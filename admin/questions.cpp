@@ -15,7 +15,7 @@
 
 #include "admin/admin.h"
 #include "display/display.h"
-#include "game/game.h"
+#include "gamedata/gamedata.h"
 #include "platform/files.h"
 
 namespace bank {

@@ -21,7 +21,7 @@
 
 #include "admin/admin.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "core/text.h"
 
 #ifndef GORVANT_DATA_FROM_BIN
 #define GORVANT_DATA_FROM_BIN "../share/gorvant"

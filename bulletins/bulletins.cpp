@@ -17,7 +17,7 @@
 #include "league/league.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "core/text.h"
 
 namespace {
 constexpr int kEntries = 10;
@@ -91,21 +91,6 @@ bool equalIgnoringCase(const std::string& a, const std::string& b) { return uppe
 }  // namespace
 
 std::string topTenDataFileName() { return trimBlanks(door.bulletinBaseName) + ".BUL"; }
-
-std::string ansiBulletinName(const std::string& plainName) {
-    std::size_t cut = plainName.find_last_of("\\/");
-    std::string directory = cut == std::string::npos ? "" : plainName.substr(0, cut + 1);
-    std::string file = cut == std::string::npos ? plainName : plainName.substr(cut + 1);
-    std::size_t dot = file.find('.');
-    if (dot == 8) {
-        file[7] = 'G';
-    } else if (dot != std::string::npos) {
-        file.insert(dot, "G");
-    } else {
-        file = file.substr(0, 7) + "G";
-    }
-    return directory + file;
-}
 
 TopTenFiles buildTopTenFiles(const TopTenList& list, const std::string& date, const std::string& time) {
     TopTenFiles out;

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "dropfiles/session.h"
+#include "session/session.h"
 
 struct TopTenList {
     std::array<i32, 11> scores{};        // 1..10 used, best first
@@ -19,8 +19,6 @@ struct TopTenFiles {
 
 // Name of the data file: the bulletin base name, trimmed, then ".BUL".
 std::string topTenDataFileName();
-// Name of the ANSI bulletin derived from the plain bulletin's name.
-std::string ansiBulletinName(const std::string& plainName);
 // The contents of the three files for a list, stamped with a date
 // ("mm-dd-yyyy") and a time ("hh:mm").
 TopTenFiles buildTopTenFiles(const TopTenList& list, const std::string& date,

@@ -44,20 +44,6 @@ struct TopTenTest : ::testing::Test {
 };
 }  // namespace
 
-TEST(TopTenNames, AnsiBulletinNameFromPlainName) {
-    struct Case {
-        const char* plain;
-        const char* ansi;
-    } cases[] = {
-        {"Gorvant.BLT", "GorvantG.BLT"},
-        {"TOPSCORE.BLT", "TOPSCORG.BLT"},  // dot in the ninth place: eighth letter replaced
-        {"LONGBULLETIN", "LONGBULG"},      // no dot: seven letters kept
-        {"C:\\BBS\\TOPSCORE.BLT", "C:\\BBS\\TOPSCORG.BLT"},
-        {"/bbs/top.blt", "/bbs/topG.blt"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ansiBulletinName(c.plain), c.ansi) << c.plain;
-}
-
 // A name edited into the data file by hand: its control bytes and byte 155
 // reach none of the three files.
 TEST(TopTenNames, ControlBytesNeverReachABulletin) {

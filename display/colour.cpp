@@ -5,7 +5,6 @@
 
 #include "display/display.h"
 #include "display/output_bytes.h"
-#include "door/door.h"
 #include "platform/platform.h"
 
 namespace {

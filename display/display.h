@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dropfiles/session.h"
+#include "session/session.h"
 
 // ---- Colour text output ----------------------------------------------------
 struct ColourParts {
@@ -27,6 +27,9 @@ void clearSpan(int row, int column, int width, int background);
 
 // ---- Screen files ------------------------------------------------------------
 void showScreenFile(const std::string& fileName, int afterAction, int nonStop);
+// Name of the ANSI bulletin derived from a plain bulletin's name: a G before
+// the extension (in the eighth place of a full eight-letter name).
+std::string ansiBulletinName(const std::string& plainName);
 
 // ---- Sysop status line -------------------------------------------------------
 void drawStatusLine();
@@ -114,9 +117,38 @@ std::string properCaseNameCopy(const std::string& name);
 std::string publicNameCase(const std::string& name);
 // The caller's name as every screen, file and log line of the door has it:
 // the drop file's name through the one name filter, or its stand-in when
-// nothing is left (callerNameFrom in platform/text.h has the rule).
+// nothing is left (callerNameFrom in core/text.h has the rule).
 std::string callerName();
 struct DosVersion {
     int major = 0, minor = 0;
 };
 DosVersion dosVersion();
+
+// ---- Serial interface (the caller's line) --------------------------------------------------
+void serialOpen(int port, int& io, int dataBits, int parity, i32 speed, int flowControl,
+                int fossil);
+void serialClose();
+void serialFlushInput();
+int serialByteWaiting();
+int serialReadByte();
+int serialNoCarrier();
+void serialSend(const std::string& text);
+// The carrier-loss notification: while armed, a carrier found gone after a
+// send or a byte-waiting query (or a hang-up signal) runs `carrierLost`.
+void armCarrierWatch();
+void disarmCarrierWatch();
+// Marks the start of the door's `carrierLost`: the notification is disarmed
+// and cannot start it a second time.
+void enterCarrierLost();
+// Position under which a failure to open the caller's line is reported.
+inline constexpr int kPosLineOpen = 0;
+
+// ---- What the door supplies ------------------------------------------------------------
+// Output reaches back into two procedures of the door session above it: the
+// pause prompt a screen file stops at, and the end of a session whose carrier
+// is gone. The door supplies both before the program starts (door/watch.cpp).
+void supplyDoorProcedures(void (*pause)(), void (*carrierGone)());
+// The door's pause prompt (nothing while none is supplied).
+void pauseForCaller();
+// The door's end of a session without carrier (nothing while none is supplied).
+void endForLostCarrier();

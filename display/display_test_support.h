@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "dropfiles/session.h"
+#include "session/session.h"
 #include "platform/platform.h"
 #include "tests/support/test_session.h"
 

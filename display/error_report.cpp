@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 #include "platform/program_end.h"
 #include "platform/system_log.h"
-#include "platform/text.h"
+#include "core/text.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "display/output_bytes.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "platform/text.h"
+#include "core/text.h"
 
 namespace {
 

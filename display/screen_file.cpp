@@ -9,10 +9,9 @@
 
 #include "display/display.h"
 #include "display/output_bytes.h"
-#include "door/door.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "platform/text.h"
+#include "core/text.h"
 
 namespace {
 
@@ -40,7 +39,7 @@ void waitForKey() {
     while (true) {
         if (session.localMode == 0) {
             if (isStopByte(serialReadByte())) return;
-            if (serialNoCarrier() != 0) carrierLost();
+            if (serialNoCarrier() != 0) endForLostCarrier();
         }
         if (!readLocalKey().empty()) return;
         if (session.localMode == 0 && serialByteWaiting() != 0) continue;
@@ -101,8 +100,23 @@ void showScreenFile(const std::string& fileName, int afterAction, int nonStop) {
     ::close(fd);
 
     if (afterAction == 1) {
-        pausePrompt();
+        pauseForCaller();
     } else if (afterAction == 2) {
         waitForKey();
     }
+}
+
+std::string ansiBulletinName(const std::string& plainName) {
+    std::size_t cut = plainName.find_last_of("\\/");
+    std::string directory = cut == std::string::npos ? "" : plainName.substr(0, cut + 1);
+    std::string file = cut == std::string::npos ? plainName : plainName.substr(cut + 1);
+    std::size_t dot = file.find('.');
+    if (dot == 8) {
+        file[7] = 'G';
+    } else if (dot != std::string::npos) {
+        file.insert(dot, "G");
+    } else {
+        file = file.substr(0, 7) + "G";
+    }
+    return directory + file;
 }

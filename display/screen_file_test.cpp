@@ -4,7 +4,6 @@
 
 #include "display/display.h"
 #include "display/display_test_support.h"
-#include "door/door.h"
 #include "tests/support/test_session.h"
 
 namespace {
@@ -127,18 +126,20 @@ TEST(DisplayScreenFile, AfterActions) {
     EXPECT_TRUE(t.console.keys.empty());
     t.clock.onWait = nullptr;
 
-    // 1: the pause prompt follows the picture (a caller with time left).
-    session.minutesLeftAtEntry = 60;
-    session.minutesLeft = 60;
-    session.doorStartMinute = minuteOfDay(clockTimeText());
-    door.keyboardTimeoutSeconds = 300;
-    door.lastKeySecond = secondsOfDay();
-    t.line.take();
-    t.line.type("\r");
-    showScreenFile("pic.ans", 1, 1);
-    std::string sent = t.line.take();
-    EXPECT_EQ(sent.substr(0, 1), "P");
-    EXPECT_NE(sent.find("to Continue"), std::string::npos);
 }
 
 }  // namespace
+
+TEST(BulletinNames, AnsiBulletinNameFromPlainName) {
+    struct Case {
+        const char* plain;
+        const char* ansi;
+    } cases[] = {
+        {"Gorvant.BLT", "GorvantG.BLT"},
+        {"TOPSCORE.BLT", "TOPSCORG.BLT"},  // dot in the ninth place: eighth letter replaced
+        {"LONGBULLETIN", "LONGBULG"},      // no dot: seven letters kept
+        {"C:\\BBS\\TOPSCORE.BLT", "C:\\BBS\\TOPSCORG.BLT"},
+        {"/bbs/top.blt", "/bbs/topG.blt"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ansiBulletinName(c.plain), c.ansi) << c.plain;
+}

@@ -7,13 +7,12 @@
 
 #include "display/display.h"
 #include "door/line_choice.h"
-#include "dropfiles/session.h"
+#include "session/session.h"
 
 // Positions under which the door's own failures reach the error report.
 // Only the drop-file readers and writers have location codes of their own;
 // every other failing step reports position 0.
 inline constexpr int kPosConfigFile = 0;    // reading the configuration file
-inline constexpr int kPosLineOpen = 0;      // opening the caller's line
 inline constexpr int kPosLineReset = 0;     // the idle port reset
 inline constexpr int kPosSysopShell = 0;    // starting the sysop shell
 inline constexpr int kPosErrorLog = 0;      // the exit's line in TULVEX.ERR
@@ -78,17 +77,3 @@ void setExitSettlement(void (*settle)());
 // A failure that was caught and did not end the program; the exit appends
 // it to TULVEX.ERR ("... AT LINE ..."). A later call replaces an earlier one.
 void notePendingFailure(int code, int position);
-
-// ---- Serial interface (the caller's line) ---------------------------------------------
-void serialOpen(int port, int& io, int dataBits, int parity, i32 speed, int flowControl,
-                int fossil);
-void serialClose();
-void serialFlushInput();
-int serialByteWaiting();
-int serialReadByte();
-int serialNoCarrier();
-void serialSend(const std::string& text);
-// The carrier-loss notification: while armed, a carrier found gone after a
-// send or a byte-waiting query (or a hang-up signal) runs `carrierLost`.
-void armCarrierWatch();
-void disarmCarrierWatch();

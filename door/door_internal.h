@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "dropfiles/session.h"
-#include "platform/text.h"
+#include "session/session.h"
+#include "core/text.h"
 
 namespace doorin {
 
@@ -31,10 +31,6 @@ int runSysopShellProcess();
 // Opens the caller's line as the start-up does (step 15), FOSSIL check and
 // all, then arms the carrier-loss notification.
 void openCallerLine();
-
-// Marks the start of `carrierLost`: the notification is disarmed and cannot
-// start it a second time.
-void enterCarrierLost();
 
 // The local console's bell (when there is a sysop terminal).
 void consoleBell();

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "door/door.h"
-#include "platform/keys.h"
+#include "core/keys.h"
 #include "platform/program_end.h"
 #include "tests/support/test_session.h"
 

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/text.h"
+#include "core/text.h"
 
 namespace {
 

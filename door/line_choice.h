@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/charset.h"
+#include "core/charset.h"
 
 enum class LineKind { Local, Stdio, Socket, Serial };
 

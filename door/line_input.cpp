@@ -9,7 +9,7 @@
 
 #include "door/door.h"
 #include "door/door_internal.h"
-#include "platform/keys.h"
+#include "core/keys.h"
 #include "platform/platform.h"
 
 namespace {

@@ -26,11 +26,11 @@
 #include "door/door_internal.h"
 #include "door/node_monitor.h"
 #include "platform/console.h"
-#include "platform/keys.h"
-#include "platform/monitor_protocol.h"
+#include "core/keys.h"
+#include "core/monitor_protocol.h"
 #include "platform/node_socket.h"
 #include "platform/platform.h"
-#include "platform/text.h"
+#include "core/text.h"
 
 namespace {
 

@@ -24,6 +24,9 @@ void resetWatchState() {
     exitSettlement = nullptr;
 }
 const bool registered = (registerStateReset(&resetWatchState), true);
+// The screen files below the door pause at the door's prompt and end the
+// session with the door's carrier-loss exit.
+const bool supplied = (supplyDoorProcedures(&pausePrompt, &carrierLost), true);
 
 // Blanks that centre a text of the given length on 80 columns: half the
 // rest, a half going to the even neighbour.
@@ -142,7 +145,7 @@ void checkTimeLimits(i32& lastKeySecond) {
 }
 
 void carrierLost() {
-    doorin::enterCarrierLost();
+    enterCarrierLost();
     noteSessionEnd("hang-up");
     if (session.screenDisplay == -1) {
         clearScreen(0);

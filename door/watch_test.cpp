@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "display/display_test_support.h"
 #include "door/door_test_util.h"
 #include "platform/files.h"
 #include "platform/filtered_line.h"
@@ -410,3 +411,24 @@ TEST_F(WatchTest, TerminalDetection) {
 }
 
 }  // namespace
+
+// A screen file shown with after-action 1 stops at the door's pause prompt
+// (a caller with time left).
+TEST(DoorPause, AScreenFileEndsAtThePausePrompt) {
+    TestSession t;
+    TempDir dir;
+    ansiCaller(t);
+    writeFile("pic.ans", "P");
+
+    session.minutesLeftAtEntry = 60;
+    session.minutesLeft = 60;
+    session.doorStartMinute = minuteOfDay(clockTimeText());
+    door.keyboardTimeoutSeconds = 300;
+    door.lastKeySecond = secondsOfDay();
+    t.line.take();
+    t.line.type("\r");
+    showScreenFile("pic.ans", 1, 1);
+    std::string sent = t.line.take();
+    EXPECT_EQ(sent.substr(0, 1), "P");
+    EXPECT_NE(sent.find("to Continue"), std::string::npos);
+}

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "dropfiles/session.h"
-#include "platform/text.h"
+#include "session/session.h"
+#include "core/basic_text.h"
+#include "core/text.h"
 
 namespace dropfile {
 
@@ -54,16 +55,12 @@ std::string dropFileLineEnd();
 
 inline std::string trim(const std::string& text) { return trimBlanks(text); }  // blanks at both ends
 inline std::string upper(const std::string& text) { return upperText(text); }
-std::string left(const std::string& text, std::size_t n);
-std::string right(const std::string& text, std::size_t n);
-// `n` characters from the 1-based position `start` (fewer at the end).
-std::string mid(const std::string& text, std::size_t start, std::size_t n = std::string::npos);
-bool contains(const std::string& text, const std::string& part);
-
-// The usual decimal rule: leading blanks skipped, an optional sign, digits
-// with an optional fraction and exponent, up to the first other character;
-// no digits gives 0.
-double numberValue(const std::string& text);
+// The BASIC slices and decimal rule (core/basic_text.h).
+using basic::contains;
+using basic::left;
+using basic::mid;
+using basic::numberValue;
+using basic::right;
 // The value rounded half to even into an integer or long field; a value that
 // does not fit fails with Overflow.
 i16 integerValue(const std::string& text);

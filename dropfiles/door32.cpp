@@ -6,7 +6,7 @@
 #include "dropfiles/common.h"
 #include "dropfiles/dropfiles.h"
 #include "dropfiles/formats.h"
-#include "platform/charset.h"
+#include "core/charset.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/platform.h"

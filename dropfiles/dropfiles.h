@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "dropfiles/session.h"
+#include "session/session.h"
 
 // Format codes kept in `dropFileFormat`.
 enum DropFileFormat : i16 {

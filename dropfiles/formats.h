@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dropfiles/session.h"
+#include "session/session.h"
 
 // Returned by the PCBOARD.SYS parser when the connect-speed field is blank:
 // the program ends at once, silently.

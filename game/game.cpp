@@ -1,5 +1,5 @@
-// The program's entry and the spine of the game: start-up order, the
-// welcome screens, the once-a-day lock, the instructions and the play cycle.
+// The spine of the game: start-up order, the welcome screens, the once-a-day
+// lock, the instructions and the play cycle.
 #include "game/game.h"
 
 #include <cctype>
@@ -9,16 +9,14 @@
 #include <random>
 #include <stdexcept>
 
-#include "admin/admin.h"
 #include "bulletins/bulletins.h"
 #include "display/display.h"
 #include "door/door.h"
 #include "door/node_monitor.h"
-#include "league/league.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
-#include "platform/text.h"
+#include "core/text.h"
 
 GameState game;
 
@@ -65,13 +63,6 @@ int randomUpTo(int n) {
 }
 
 // ---- Entry --------------------------------------------------------------------------
-
-void setDoorIdentity() {
-    session.doorName = "Gorvant";
-    door.bulletinBaseName = "Gorvant";
-    door.doorVersion = " " GORVANT_VERSION_TEXT;
-    door.keyboardTimeoutSeconds = 180;
-}
 
 void runGame() {
     setDoorIdentity();
@@ -195,79 +186,4 @@ void playCycle() {
                 break;
         }
     }
-}
-
-// ---- The program ------------------------------------------------------------------------
-
-namespace {
-int codeForException(const std::exception& e) {
-    if (dynamic_cast<const std::bad_alloc*>(&e)) return 7;       // Out of Memory
-    if (dynamic_cast<const std::out_of_range*>(&e)) return 9;    // Subscript out of range
-    return 5;                                                    // Illegal Function Call
-}
-
-int reportUnexpected(int code) {
-    try {
-        reportError(code, 0);
-    } catch (const ProgramEnd& end) {
-        return end.exitCode != 0 ? end.exitCode : 1;
-    } catch (...) {
-    }
-    std::fprintf(stderr, "gorvant: %s\n", errorMessage(code).c_str());
-    return 1;
-}
-}  // namespace
-
-int gorvantMain(int argc, char** argv) {
-    const std::string command = argc >= 2 ? argv[1] : "";
-    const std::vector<std::string> rest(argv + (argc >= 2 ? 2 : argc), argv + argc);
-    if (command == "--setup") return setupCommand(rest);
-    if (command == "--check") return checkCommand(rest);
-    if (command == "--bulletins") return bulletinsCommand(rest);
-    if (command == "--questions") return questionsCommand(rest);
-    if (command == "--league" && argc == 3 && std::string(argv[2]) == "resend")
-        return runLeagueExchange(true);
-    if (argc == 2) {
-        std::string only = argv[1];
-        if (only == "--help") {
-            printHelp();
-            return 0;
-        }
-        if (only == "--league") return runLeagueExchange();
-        if (only == "--league-check") return runLeagueCheck();
-        if (only == "--version") {
-            std::printf("gorvant %s\n", GORVANT_VERSION_TEXT);
-            return 0;
-        }
-    }
-    if (command == "--nodes" && argc <= 3)
-        return runCommand("--nodes", [&] { return nodesCommand(argc, argv); });
-    if (command == "--monitor" && argc <= 4)
-        return runCommand("--monitor", [&] { return monitorCommand(argc, argv); });
-    try {
-        // The wall clock and no sysop console yet (start-up picks the line
-        // and the console), with the hang-up signals caught.
-        useRealPlatform();
-
-        std::string commandLine;
-        for (int k = 1; k < argc; ++k) {
-            if (k > 1) commandLine += ' ';
-            commandLine += argv[k];
-        }
-        door.commandLine = commandLine;
-        runGame();
-    } catch (const ProgramEnd& end) {
-        closeLocalView();
-        return end.exitCode;
-    } catch (const std::exception& e) {
-        const int code = reportUnexpected(codeForException(e));
-        closeLocalView();
-        return code;
-    } catch (...) {
-        const int code = reportUnexpected(5);
-        closeLocalView();
-        return code;
-    }
-    closeLocalView();
-    return 0;
 }

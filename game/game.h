@@ -1,6 +1,6 @@
-// Gorvant Trivia: the program's entry, the play cycle, the question bank,
-// drives and field position, quarters and score, the standings ledger with
-// the BBS Bowl, and the ball marker.
+// Gorvant Trivia: the play cycle, the question bank, drives and field
+// position, quarters and score, the settlement of a game with the BBS Bowl,
+// and the ball marker.
 #pragma once
 
 #include <array>
@@ -9,13 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "dropfiles/session.h"
-
-// The version comes from the build (the project version in CMakeLists.txt),
-// which the title picture shows too: there is no second copy to fall behind.
-#ifndef GORVANT_VERSION_TEXT
-#error "GORVANT_VERSION_TEXT is set by the build from the project version"
-#endif
+#include "gamedata/gamedata.h"
+#include "session/session.h"
 
 // The game state: one program-wide record.
 struct GameState {
@@ -44,13 +39,9 @@ struct GameState {
 };
 extern GameState game;
 
-// ---- Entry ---------------------------------------------------------------------
-// The program: --help and --version, then the real platform and the game.
-int gorvantMain(int argc, char** argv);
+// ---- The game's run --------------------------------------------------------------
 // Identity, door start-up, terminal detection, then `playGame`. Never returns.
 [[noreturn]] void runGame();
-// Sets doorName, bulletinBaseName, doorVersion and keyboardTimeoutSeconds.
-void setDoorIdentity();
 // Everything after terminal detection. Never returns (ends in doorExit or
 // reportError).
 [[noreturn]] void playGame();
@@ -68,26 +59,8 @@ double nextRandom();
 // The integer part of (random x n + 1): 1..n with equal chance.
 int randomUpTo(int n);
 
-// ---- Data files ----------------------------------------------------------------------
-// The values of a comma-separated game data file, in order.
-std::vector<std::string> parseDataValues(const std::string& bytes);
-// A text value as written: in double quotes.
-std::string quotedValue(const std::string& text);
-// One record line (values joined by commas, CR LF after).
-std::string dataRecord(const std::vector<std::string>& writtenValues);
-// The number at the start of a value (0 when there is none).
-i32 numberValue(const std::string& value);
-// Reads a game data file (found whatever the case of its name) into values;
-// a failure goes to the error report.
-std::vector<std::string> readDataFile(const std::string& name);
-// Replaces a game data file atomically; a failure goes to the error report.
-
 // ---- Question bank ----------------------------------------------------------------------
 enum class Verdict { right, wrong, quit };
-// The bank must hold at least this many questions: one game's worth.
-inline constexpr int kMinimumQuestions = 16;
-// The rotation counter is a 16-bit number.
-inline constexpr int kMaximumQuestions = 32767;
 // Questions in the loaded bank.
 int questionCount();
 // Fills the bank from Triv1.dat, whatever its size from 16 questions up; a
@@ -112,43 +85,6 @@ void checkQuarter();
 void scoreTouchdown();
 
 // ---- Ledger and BBS Bowl ---------------------------------------------------------------
-// A caller's name as stored in the game's files: the one name filter
-// (filterName), cut to kNameCap bytes, and a double quote (which the data
-// form cannot hold) becomes a single quote.
-std::string storedName(const std::string& name);
-// The money that wins the BBS Bowl.
-inline constexpr i32 kBowlGoal = 1000;
-// The error code of a ledger that cannot be read back exactly ("Type Mismatch").
-inline constexpr int kBadLedger = 13;
-struct LedgerRecord {
-    std::string name;
-    i32 money = 0;
-    std::string date;
-};
-// The ledger's records (sentinel included), read exactly: true only when
-// writing them again keeps every value, each record a text, a 32-bit decimal
-// number and a text (a DOS end-of-file byte may end the file). Otherwise
-// false, and `badAt` is the offset of the first byte that cannot be read so
-// (the size of the bytes for an empty or cut-off ledger).
-bool parseLedger(const std::string& bytes, std::vector<LedgerRecord>& records, std::size_t& badAt);
-// Results that sessions could not commit (their lock wait ended without the
-// lock, or the ledger could not be read) wait in pending files beside the
-// ledger; this folds them into the ledger and the top ten under the lock.
-// Without the lock in a short time it leaves them for the next session.
-// Results are folded in the order their games ended; a file that cannot be
-// read as the game writes one is renamed to end in ".bad" (and logged once)
-// instead of being applied.
-void foldPendingResults();
-// The names of the pending files in the door folder, in name order.
-std::vector<std::string> pendingResultFiles();
-// The error a session reports for a ledger of these bytes: 0 when it reads
-// exactly, past the end (62) when it is empty or cut off, kBadLedger
-// otherwise (`badAt` as parseLedger sets it).
-int ledgerReadCode(const std::string& bytes, std::vector<LedgerRecord>& records,
-                   std::size_t& badAt);
-// The players of a ledger read by parseLedger (its closing sentinel record
-// not counted).
-std::size_t ledgerPlayers(const std::vector<LedgerRecord>& records);
 void loadStanding();
 void loadWinner();
 // Adds a finished game's earnings to `money` (once per game).

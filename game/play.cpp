@@ -6,7 +6,7 @@
 #include "display/display.h"
 #include "door/door.h"
 #include "game/game.h"
-#include "platform/text.h"
+#include "core/text.h"
 
 namespace {
 void show(const std::string& text, int foreground, int background, int row, int column) {

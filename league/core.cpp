@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "league/league.h"
-#include "platform/text.h"
+#include "core/text.h"
 
 namespace league {
 namespace {

@@ -24,13 +24,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "bulletins/bulletins.h"
 #include "display/display.h"
 #include "door/door.h"
-#include "game/game.h"
+#include "core/data_values.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/text.h"
+#include "core/text.h"
 
 namespace league {
 namespace {
@@ -202,21 +201,6 @@ bool saveState(const State& state) {
                                        quotedValue(state.time)}));
 }
 
-std::vector<Player> ledgerPlayers() {
-    std::string bytes;
-    if (!readDoorFile("money.dat", bytes)) return {};
-    std::vector<std::string> values = parseDataValues(bytes);
-    std::vector<Player> players;
-    for (std::size_t k = 0; k + 2 < values.size(); k += 3) {
-        if (values[k] == "dummy record" && k + 3 >= values.size()) break;
-        Player p{safeName(values[k]), numberValue(values[k + 1]), values[k + 2]};
-        if (p.name.empty()) continue;
-        if (p.date.size() != 10) p.date = "01-01-1980";
-        players.push_back(std::move(p));
-    }
-    return players;
-}
-
 std::string nowText() {
     const std::string date = clockDateText();  // mm-dd-yyyy
     return date.substr(6, 4) + "-" + date.substr(0, 2) + "-" + date.substr(3, 2) + " " +
@@ -366,7 +350,7 @@ void flushStaged(const Config& config, const Address& to) {
         failed(files::codeFromErrno(errno, done), done);
 }
 
-void sendResults(const Config& config, State& state) {
+void sendResults(const Config& config, State& state, BoardPlayers board) {
     state.sequence = nextSequence(state.sequence, nowText());
     if (state.time.empty()) state.time = nowText();
     saveState(state);  // a sequence number is never used twice
@@ -378,15 +362,16 @@ void sendResults(const Config& config, State& state) {
     packet.season = state.season;
     packet.sequence = state.sequence;
     packet.time = state.time;
-    packet.players = bestPlayers(ledgerPlayers());
+    packet.players = bestPlayers(board());
     queuePacket(config, packet, config.key);
 }
 
-void sendTable(const Config& config, const Standings& standings, bool force) {
+void sendTable(const Config& config, const Standings& standings, bool force,
+               BoardPlayers board) {
     State state = loadState();
     const std::string now = nowText();
     BoardStanding own{config.address, state.season, 0, state.time.empty() ? now : state.time,
-                      bestPlayers(ledgerPlayers())};
+                      bestPlayers(board())};
     bool present = false;
     Packet shown = storedTable(present);
     const i64 sequence = nextSequence(std::max(state.sequence, shown.sequence), now);
@@ -419,7 +404,7 @@ bool publishTable(const std::string& tableBytes, const Packet& table) {
 
 using namespace league;
 
-void leagueAfterGame(bool newSeason) {
+void leagueAfterGame(bool newSeason, league::BoardPlayers board) {
     QuietFailures quiet;
     Config config;
     std::vector<std::string> problems;
@@ -434,7 +419,7 @@ void leagueAfterGame(bool newSeason) {
     State state = loadState();
     if (newSeason) ++state.season;
     state.time = nowText();
-    if (config.role == Role::member) return sendResults(config, state);
+    if (config.role == Role::member) return sendResults(config, state, board);
     // The hub's own game reaches the table at once.
     if (!saveState(state)) return;
     Standings standings;
@@ -442,7 +427,7 @@ void leagueAfterGame(bool newSeason) {
     if (dropRemovedBoards(standings, config) &&
         !replaceDoorFile(kStandingsName, writeStandings(standings)))
         return;
-    sendTable(config, standings, false);
+    sendTable(config, standings, false, board);
 }
 
 void offerLeagueTopTen(const std::string& ask) {

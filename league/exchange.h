@@ -42,8 +42,6 @@ bool replaceDoorFile(const std::string& name, const std::string& bytes);
 bool loadConfig(Config& config, std::vector<std::string>& problems, bool& present);
 State loadState();
 bool saveState(const State& state);
-// This board's ledger as the league sees it (the sentinel left out).
-std::vector<Player> ledgerPlayers();
 // The hub's LEAGUE.STD (empty when there is none); false when it cannot be
 // read or is not a standings file.
 bool loadStandings(Standings& standings);
@@ -70,9 +68,10 @@ void queuePacket(const Config& config, const Packet& packet, const std::string& 
 void flushStaged(const Config& config, const Address& to);
 
 // A member: its best standings go to the hub under a new sequence number.
-void sendResults(const Config& config, State& state);
+void sendResults(const Config& config, State& state, BoardPlayers board);
 // The hub: the table of the standings and its own ledger is published and
 // queued for every member when it changed (or with `force`).
-void sendTable(const Config& config, const Standings& standings, bool force);
+void sendTable(const Config& config, const Standings& standings, bool force,
+               BoardPlayers board);
 
 }  // namespace league

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "dropfiles/session.h"
+#include "session/session.h"
 
 namespace league {
 
@@ -201,6 +201,11 @@ Bulletins buildBulletins(const Packet& table);
 // yyyy-mm-dd hh:mm:ss as the bulletins show it: "mm-dd-yyyy at hh:mm".
 std::string exchangeTimeText(const std::string& time);
 
+// The board's own players as the game's ledger holds them, asked for only
+// when a packet or table is made. The game supplies it: the league knows
+// nothing of the ledger's file.
+using BoardPlayers = std::vector<Player> (*)();
+
 }  // namespace league
 
 // ---- Entry points and hooks of the door ----------------------------------------------------
@@ -210,7 +215,7 @@ std::string exchangeTimeText(const std::string& time);
 // new season counts up. Without LEAGUE.CFG nothing happens. A failure here is
 // logged and never ends the caller's session: a packet that cannot be handed
 // to the mailer waits in league.out/.
-void leagueAfterGame(bool newSeason);
+void leagueAfterGame(bool newSeason, league::BoardPlayers board);
 // "Would you like to see the League Top Ten?": shown when the board is in a
 // league and has a league table.
 void offerLeagueTopTen(const std::string& ask);
@@ -218,6 +223,6 @@ void offerLeagueTopTen(const std::string& ask);
 // the table back; member: keeps the newest table). With `resend`, the newest
 // standings go again (a member's results, the hub's table) even when nothing
 // changed. Returns the exit code.
-int runLeagueExchange(bool resend = false);
+int runLeagueExchange(league::BoardPlayers board, bool resend = false);
 // gorvant --league-check: says what is wrong with LEAGUE.CFG. Returns the exit code.
 int runLeagueCheck();

@@ -18,7 +18,6 @@
 #include <system_error>
 #include <vector>
 
-#include "bulletins/bulletins.h"
 #include "display/display.h"
 #include "door/door.h"
 #include "league/exchange.h"
@@ -91,7 +90,7 @@ void refuse(const std::string& folder, const std::string& name, const std::strin
     pruneBad();
 }
 
-int exchange(bool resend) {
+int exchange(BoardPlayers board, bool resend) {
     Config config;
     std::vector<std::string> problems;
     bool present = false;
@@ -215,7 +214,7 @@ int exchange(bool resend) {
             doorLog("league: the standings of boards no longer in LEAGUE.CFG left the table");
         }
         if (standingsChanged) replaceDoorFile(kStandingsName, writeStandings(standings));
-        sendTable(config, standings, resend);
+        sendTable(config, standings, resend, board);
         for (const MemberBoard& m : config.members) flushStaged(config, m.address);
     } else {
         if (!newTableBytes.empty()) {
@@ -225,7 +224,7 @@ int exchange(bool resend) {
         }
         if (resend) {
             State state = loadState();
-            sendResults(config, state);
+            sendResults(config, state, board);
         } else {
             flushStaged(config, config.hub);
         }
@@ -247,7 +246,7 @@ int exchange(bool resend) {
 
 }  // namespace
 
-int runLeagueExchange(bool resend) {
+int runLeagueExchange(league::BoardPlayers board, bool resend) {
     std::vector<std::string> command{"gorvant", "--league"};
     if (resend) command.push_back("resend");
     const std::string refusal = files::refusalForRoot(".", command);
@@ -257,7 +256,7 @@ int runLeagueExchange(bool resend) {
     }
     try {
         useRealPlatform();
-        return exchange(resend);
+        return exchange(board, resend);
     } catch (const ProgramEnd& end) {
         std::fprintf(stderr, "gorvant --league: stopped by a file error (see TULVEX.ERR)\n");
         return end.exitCode != 0 ? end.exitCode : 1;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/charset.h"
-#include "platform/screen_model.h"
+#include "core/charset.h"
+#include "core/screen_model.h"
 
 class LocalConsole {
 public:
@@ -63,7 +63,7 @@ public:
 // stay readable on the terminal after the view ends (the door's last words).
 std::unique_ptr<LocalConsole> makeTerminalConsole(bool leaveLastLines = true);
 
-// The Unicode character of a CP437 byte: cp437ToUnicode in platform/charset.h.
+// The Unicode character of a CP437 byte: cp437ToUnicode in core/charset.h.
 
 // A sysop terminal for tests: keys are queued, bells counted.
 class MemoryConsole : public LocalConsole {

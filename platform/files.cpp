@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/text.h"
+#include "core/text.h"
 
 namespace files {
 

@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "platform/platform.h"
-#include "tests/support/test_session.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 

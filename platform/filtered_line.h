@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/charset.h"
-#include "platform/escape_filter.h"
+#include "core/charset.h"
+#include "core/escape_filter.h"
 #include "platform/line.h"
-#include "platform/telnet.h"
+#include "core/telnet.h"
 
 class FilteredLine : public CallerLine {
   public:

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/charset.h"
+#include "core/charset.h"
 #include "platform/console.h"
-#include "platform/keys.h"
+#include "core/keys.h"
 #include "platform/platform.h"
 
 namespace {

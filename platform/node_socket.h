@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/monitor_protocol.h"
+#include "core/monitor_protocol.h"
 
 namespace nodesock {
 

@@ -11,8 +11,8 @@
 
 #include <cstring>
 
-#include "platform/monitor_protocol.h"
-#include "tests/support/test_session.h"
+#include "core/monitor_protocol.h"
+#include "tests/support/test_platform.h"
 
 namespace {
 
@@ -274,7 +274,7 @@ TEST_F(NodeSocketTest, ReadersTrustOnlyARunFolderNobodyElseMayWrite) {
 // Connections that never say hello are closed after a few seconds, so that
 // they cannot hold every place a monitor could take.
 TEST_F(NodeSocketTest, SilentConnectionsAreClosedAndMonitorsGetInAgain) {
-    TestSession t(false);
+    TestPlatform t(false);
     auto console = door();
     std::string why;
     bool stale = false;

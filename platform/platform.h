@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/line.h"
-#include "platform/screen_model.h"
+#include "core/screen_model.h"
 
 struct Platform {
     Clock* clock = nullptr;

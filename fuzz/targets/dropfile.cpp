@@ -6,7 +6,7 @@
 
 #include "dropfiles/dropfiles.h"
 #include "dropfiles/formats.h"
-#include "dropfiles/session.h"
+#include "session/session.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/platform.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "door/door.h"
-#include "dropfiles/session.h"
+#include "session/session.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/line.h"

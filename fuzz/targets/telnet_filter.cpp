@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/escape_filter.h"
-#include "platform/telnet.h"
+#include "core/escape_filter.h"
+#include "core/telnet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string all(reinterpret_cast<const char*>(data), size);

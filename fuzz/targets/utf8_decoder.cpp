@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/charset.h"
+#include "core/charset.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string all(reinterpret_cast<const char*>(data), size);

@@ -3,60 +3,14 @@
 // and installs a SimClock, a MemoryLine and a MemoryConsole.
 #pragma once
 
-#include <stdlib.h>
+#include "session/session.h"
+#include "tests/support/test_platform.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-
-#include "dropfiles/session.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/line.h"
-#include "platform/platform.h"
-
-struct TestSession {
-    SimClock clock{2026, 12, 12, 10, 0, 0};
-    MemoryLine line;
-    MemoryConsole console;
-
-    explicit TestSession(bool withLine = true) {
-        resetProgramState();
-        installTestPlatform(&clock, withLine ? &line : nullptr, &console);
-        line.opened = withLine;
-    }
-    ~TestSession() { installTestPlatform(nullptr, nullptr, nullptr); }
-
-    ScreenModel& screen() { return platform.screen; }
+// Every program-wide record back to its start, before the platform goes in.
+struct ProgramStateReset {
+    ProgramStateReset() { resetProgramState(); }
 };
 
-// A fresh temporary directory that is the current directory for the test's
-// life; the old current directory comes back at the end.
-struct TempDir {
-    std::filesystem::path path, old;
-    TempDir() {
-        old = std::filesystem::current_path();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "gorvant-test-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-        std::filesystem::current_path(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::current_path(old, ec);
-        std::filesystem::remove_all(path, ec);
-    }
+struct TestSession : ProgramStateReset, TestPlatform {
+    explicit TestSession(bool withLine = true) : TestPlatform(withLine) {}
 };
-
-// The whole contents of a file ("" when it cannot be read).
-inline std::string readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-// Creates or replaces a file with exactly these bytes.
-inline void writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-}

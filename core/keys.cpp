@@ -1,5 +1,5 @@
 // Terminal key sequences to PC key texts.
-#include "platform/keys.h"
+#include "core/keys.h"
 
 namespace keys {
 

@@ -1,7 +1,7 @@
-// The door session record's time arithmetic and the finishing of the record.
+// The door session record's time arithmetic.
 #include <gtest/gtest.h>
 
-#include "dropfiles/dropfiles.h"
+#include "session/session.h"
 #include "tests/support/test_session.h"
 
 namespace {
@@ -45,38 +45,6 @@ TEST(SessionRecord, TimeRefreshAcrossMidnightAndFloors) {
         EXPECT_EQ(session.minutesUsed, c.used) << c.startH << ":" << c.startM;
         EXPECT_EQ(session.minutesLeft, c.left) << c.startH << ":" << c.startM;
     }
-}
-
-TEST(SessionRecord, FinishingSetsLocalModeFromTheSpeedOnly) {
-    TestSession sim;
-    session.connectSpeed = "LOCAL";
-    session.localMode = 0;
-    finishSessionRecord();
-    EXPECT_EQ(session.localMode, 1);
-
-    for (const char* speed : {"2400", "Local", "", "LOCAL "}) {
-        session.connectSpeed = speed;
-        session.localMode = 1;
-        finishSessionRecord();
-        EXPECT_EQ(session.localMode, 0) << speed;
-    }
-}
-
-TEST(SessionRecord, FinishingTakesTheFirstNameFromTheFullName) {
-    TestSession sim;
-    session.fullName = "JOHN Q CALLER";
-    finishSessionRecord();
-    EXPECT_EQ(session.firstName, "JOHN");
-
-    session.firstName = "";
-    session.fullName = "SYSOP";
-    finishSessionRecord();
-    EXPECT_EQ(session.firstName, "");
-
-    session.firstName = "Johnny";
-    session.fullName = "JOHN CALLER";
-    finishSessionRecord();
-    EXPECT_EQ(session.firstName, "Johnny");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The local screen model driven by byte scripts as the door writes them.
-#include "platform/screen_model.h"
+#include "core/screen_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// The standings ledger (money.dat), the settlement of a game, the two save
-// paths and the BBS Bowl with its new season.
+// The standings ledger (money.dat), the results that wait beside it in
+// pending files, and their commit with the top ten and the new season.
 //
 // Every file that other nodes also rewrite is replaced atomically while the
 // directory's lock is held, and only around one read-modify-write: the
@@ -21,12 +21,12 @@
 #include "bulletins/bulletins.h"
 #include "display/display.h"
 #include "door/door.h"
-#include "game/game.h"
+#include "gamedata/gamedata.h"
 #include "league/league.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "platform/text.h"
+#include "core/text.h"
 
 namespace {
 constexpr const char* kSentinelName = "dummy record";
@@ -35,13 +35,15 @@ constexpr const char* kSentinelDate = "11-03-1994";
 // ledger, named after the node and the process that wrote it.
 constexpr const char* kPendingPrefix = "pending-node";
 constexpr const char* kPendingSuffix = ".dat";
-constexpr const char* kGameResult = "game";
-constexpr const char* kBowlResult = "bowl";
 // A session's start waits less for the lock than a game's end: the fold can
 // wait for the next session.
 constexpr int kFoldWaitMs = 1000;
 
+}  // namespace
+
 bool isSentinel(const LedgerRecord& record) { return record.name == kSentinelName; }
+
+namespace {
 
 // One value of a data file read exactly: a text in double quotes or a
 // decimal 32-bit number.
@@ -134,9 +136,8 @@ bool recordsOf(const std::vector<ExactValue>& values, const std::string& pattern
     return true;
 }
 
-// The ledger's records. A missing, empty or cut-off ledger is a failure; so
-// is one that could not be written back exactly as it stands, which is left
-// untouched and named in the log.
+}  // namespace
+
 std::vector<LedgerRecord> readLedger() {
     const std::string bytes = readFileOrReport("money.dat");
     std::vector<LedgerRecord> records;
@@ -148,6 +149,8 @@ std::vector<LedgerRecord> readLedger() {
     if (code != 0) reportError(code, 0);
     return records;
 }
+
+namespace {
 
 std::string recordLine(const std::string& name, i32 money, const std::string& date) {
     return dataRecord({quotedValue(name), std::to_string(money), quotedValue(date)});
@@ -176,17 +179,7 @@ long dateKey(const std::string& date) {
            std::stol(date.substr(3, 2));
 }
 
-// A result waiting in a pending file: which kind, whose, the money, the
-// session's date and when the game ended (nanoseconds since 1970 UTC), so
-// that results are folded in the order their games ended whatever the names
-// of their files.
-struct PendingResult {
-    std::string kind;  // kGameResult or kBowlResult
-    std::string name;
-    i32 money = 0;
-    std::string date;
-    std::uint64_t endedNs = 0;
-};
+}  // namespace
 
 std::uint64_t wallClockNs() {
     timespec now{};
@@ -194,6 +187,8 @@ std::uint64_t wallClockNs() {
     return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u +
            static_cast<std::uint64_t>(now.tv_nsec);
 }
+
+namespace {
 
 std::string pendingText(const std::vector<PendingResult>& results) {
     std::string text;
@@ -292,18 +287,8 @@ std::string ownPendingFile() {
     return kPendingPrefix + std::to_string(session.nodeNumber) + "-" + std::to_string(getpid()) + kPendingSuffix;
 }
 
-// What a game's end writes besides the results.
-struct CommitExtras {
-    bool questionIndex = false;  // Nextques.dat from game.questionIndex
-    bool nextNew = false;        // Nextnew.dat
-};
+}  // namespace
 
-// Under the lock: the results waiting in pending files and `mine` are put in
-// the ledger and the top ten and committed as one group. `mine` is written
-// to this process's pending file first and on disk before any file changes,
-// so a crash leaves the game's results either all in or all pending.
-// Returns false when nothing could be done (a ledger that cannot be read
-// exactly); the caller's own result is then kept pending.
 bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& extras) {
     std::vector<std::string> folded;
     std::vector<PendingResult> results;
@@ -346,6 +331,7 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
 
     TopTenList list;
     bool listLoaded = false, seasonReset = false;
+    std::string winner;  // the Bowl's winner when a new season starts
     std::optional<std::string> seasonStart;  // money1.dat as it stands, copied when a season starts last
     for (const PendingResult& r : results) {
         if (r.kind == kBowlResult) {
@@ -365,7 +351,7 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
             listLoaded = true;
             list = TopTenList{};
             for (std::size_t k = 1; k <= 10; ++k) list.names[k] = "NO NAME";
-            game.lastWinner = r.name;
+            winner = r.name;
             continue;
         }
         // The result is the caller's standing from now on, whatever date
@@ -401,7 +387,7 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
         const bool copySeasonStart = results.back().kind == kBowlResult && seasonStart;
         stage("money.dat", copySeasonStart ? *seasonStart : ledgerText(records));
     }
-    if (extras.questionIndex) stage("Nextques.dat", numberLine(game.questionIndex));
+    if (extras.questionIndex) stage("Nextques.dat", numberLine(*extras.questionIndex));
     if (extras.nextNew) stage("Nextnew.dat", numberLine(0));
     bool bulletins = listLoaded && (!seasonReset || results.back().kind != kBowlResult);
     if (bulletins) {
@@ -413,7 +399,7 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
         stage(door.bulletinTextFile, contents.plain);
         stage(ansiBulletinName(door.bulletinTextFile), contents.ansi);
     }
-    if (seasonReset) stage("winner.dat", dataRecord({quotedValue(game.lastWinner)}));
+    if (seasonReset) stage("winner.dat", dataRecord({quotedValue(winner)}));
     const int code = group.commit(durableFirst);
     if (code != 0) reportError(code, 0);
     // The ledger holds them now: the pending files go before anything else
@@ -442,14 +428,10 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
         removeIfPresent("Gorvantg.blt");
     }
     // The league hears of the ledger as it now stands.
-    if (!results.empty()) leagueAfterGame(seasonReset);
+    if (!results.empty()) leagueAfterGame(seasonReset, &leagueLedgerPlayers);
     return true;
 }
 
-// A result the lock did not come in time for (or a ledger that cannot be
-// read exactly) waits in this process's pending file for the next session.
-// A hang-up then ends the session as a hang-up does; a lock file that
-// cannot be used is still reported.
 void keepPending(const std::vector<PendingResult>& mine, int lockError) {
     const std::string name = ownPendingFile();
     const int code = files::replaceAtomically(name, pendingText(mine));
@@ -458,7 +440,6 @@ void keepPending(const std::vector<PendingResult>& mine, int lockError) {
     if (lockError != 0 && lockError != files::kLockTimeout) reportError(lockError, 0);
     if (hangupSignalled) carrierLost();
 }
-}  // namespace
 
 bool parseLedger(const std::string& bytes, std::vector<LedgerRecord>& records, std::size_t& badAt) {
     records.clear();
@@ -498,134 +479,3 @@ std::string storedName(const std::string& name) {
     return stored;
 }
 
-void loadStanding() {
-    std::vector<LedgerRecord> records = readLedger();
-    const bool sentinelLast = isSentinel(records.back());
-    const std::size_t players = sentinelLast ? records.size() - 1 : records.size();
-    const std::string key = storedName(callerName());
-    for (std::size_t k = 0; k < players; ++k) {
-        if (records[k].name == key) {
-            game.money = records[k].money;
-            game.lastPlayDate = records[k].date;
-            game.newPlayer = " ";
-            return;
-        }
-    }
-    game.money = 0;
-    // A new caller meets the sentinel's date; a ledger without one gives no date.
-    game.lastPlayDate = sentinelLast ? records.back().date : std::string();
-    game.newPlayer = "Y";
-}
-
-void loadWinner() {
-    std::vector<std::string> values = readDataFile("winner.dat");
-    if (values.empty()) reportError(files::kPastEnd, 0);
-    game.lastWinner = storedName(values[0]);  // shown on the welcome screen
-}
-
-void addEarnings() {
-    if (game.earningsAdded) return;
-    long long money = game.money;
-    if (game.puterScore < game.callerScore)
-        money += static_cast<long long>(game.callerScore - game.puterScore) * 10;
-    else
-        money += 10;
-    if (money > INT32_MAX) money = INT32_MAX;
-    game.money = static_cast<i32>(money);
-    game.earningsAdded = true;
-}
-
-namespace {
-// The ledger with this caller's money and today's date, the rotation counter,
-// Nextnew.dat and the top ten, committed as one in one turn of the directory
-// lock; kept pending when the lock does not come in time.
-void commitStandings() {
-    const std::vector<PendingResult> mine{
-        {kGameResult, storedName(callerName()), game.money, clockDateText(), wallClockNs()}};
-    bool kept = false;
-    {
-        files::DirLock lock;
-        if (lock.error() != 0) {
-            kept = true;
-        } else if (!commitResults(mine, {true, true})) {
-            game.resultsCommitted = true;
-            keepPending(mine, 0);
-            reportError(kBadLedger, 0);
-        }
-        game.bestScoreRecorded = true;
-        game.resultsCommitted = true;
-        if (kept) keepPending(mine, lock.error());
-    }
-}
-
-std::vector<PendingResult> bowlResult() {
-    return {{kBowlResult, storedName(game.lastWinner), game.money, clockDateText(), wallClockNs()}};
-}
-
-// The winner's best score in the top ten before the offer shows it. False when
-// the lock did not come in time: the bowl win is then kept pending whole.
-bool recordWinnersBestScore() {
-    if (game.bestScoreRecorded) return true;
-    files::DirLock lock;
-    game.bestScoreRecorded = true;
-    if (lock.error() != 0) {
-        game.resultsCommitted = true;
-        keepPending(bowlResult(), lock.error());
-        return false;
-    }
-    recordBestScoreLocked(game.money);
-    return true;
-}
-
-// The new season of a bowl win, the winner and the rotation counter.
-void commitBowlWin() {
-    const std::vector<PendingResult> mine = bowlResult();
-    files::DirLock lock;
-    game.resultsCommitted = true;
-    if (lock.error() != 0) {
-        keepPending(mine, lock.error());
-    } else if (!commitResults(mine, {true, false})) {
-        keepPending(mine, 0);
-        reportError(kBadLedger, 0);
-    }
-}
-}  // namespace
-
-void settleLeftGame() {
-    if (!game.firstQuestionAsked || game.resultsCommitted) return;
-    if (game.questionsAnswered >= 16) addEarnings();
-    if (game.earningsAdded && game.money >= kBowlGoal) {
-        game.lastWinner = callerName();
-        if (recordWinnersBestScore()) commitBowlWin();
-        return;
-    }
-    commitStandings();
-}
-
-void settleGame() {
-    addEarnings();
-    if (game.money >= kBowlGoal) {
-        game.lastWinner = callerName();
-        winBowl();
-    }
-    saveStandings();
-}
-
-void saveStandings() {
-    commitStandings();
-    offerTopTen("Y");
-    clearScreen(0);
-    session.ansiGraphics = 0;
-    doorExit("Y");
-}
-
-void winBowl() {
-    clearScreen(0);
-    showScreenFile("Winbowl.ans", 1, 1);
-    clearScreen(0);
-    const bool recorded = recordWinnersBestScore();
-    offerTopTen("Y");
-    if (recorded) commitBowlWin();
-    session.ansiGraphics = 0;
-    doorExit("Y");
-}

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/charset.h"
-#include "platform/escape_filter.h"
-#include "platform/telnet.h"
+#include "core/charset.h"
+#include "core/escape_filter.h"
+#include "core/telnet.h"
 
 namespace {
 

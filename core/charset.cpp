@@ -1,6 +1,6 @@
 // One CP437 <-> Unicode table for all 256 codes, the UTF-8 encoder and
 // decoder, and the ASCII look-alikes.
-#include "platform/charset.h"
+#include "core/charset.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "dropfiles/session.h"
+#include "session/session.h"
 
 #include <cmath>
 #include <vector>
 
-#include "dropfiles/common.h"
+#include "core/basic_text.h"
 #include "platform/clock.h"
 
 DoorSession session;
@@ -29,8 +29,8 @@ void resetProgramState() {
 i16 minuteOfDay(const std::string& clockText) {
     // Each part is taken as a decimal number (" 9" and "9:" are both 9);
     // two characters each keep the result well inside an integer.
-    double minutes = dropfile::numberValue(dropfile::left(clockText, 2)) * 60 +
-                     dropfile::numberValue(dropfile::mid(clockText, 4, 2));
+    double minutes = basic::numberValue(basic::left(clockText, 2)) * 60 +
+                     basic::numberValue(basic::mid(clockText, 4, 2));
     return static_cast<i16>(std::nearbyint(minutes));
 }
 

@@ -1,5 +1,5 @@
 // CSI and SS3 sequences out of the caller's input.
-#include "platform/escape_filter.h"
+#include "core/escape_filter.h"
 
 namespace {
 constexpr char kEsc = '\x1b';

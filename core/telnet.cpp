@@ -1,5 +1,5 @@
 // Telnet commands out of the caller's input, byte 255 doubled in the output.
-#include "platform/telnet.h"
+#include "core/telnet.h"
 
 namespace {
 constexpr unsigned char kIac = 255, kSb = 250, kSe = 240, kWill = 251, kDont = 254;

@@ -1,5 +1,5 @@
 // The node monitor's messages: framing, and the screen as frames and updates.
-#include "platform/monitor_protocol.h"
+#include "core/monitor_protocol.h"
 
 #include <cstddef>
 #include <cstring>

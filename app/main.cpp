@@ -1,3 +1,3 @@
-#include "game/game.h"
+#include "app/app.h"
 
 int main(int argc, char** argv) { return gorvantMain(argc, argv); }

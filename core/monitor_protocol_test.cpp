@@ -1,6 +1,6 @@
 // The monitor's messages: framing over a byte stream, and the screen sent as
 // a frame and then as updates.
-#include "platform/monitor_protocol.h"
+#include "core/monitor_protocol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The PC text screen and its ANSI interpreter.
-#include "platform/screen_model.h"
+#include "core/screen_model.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,13 +1,14 @@
 // The seven operations on the caller's line and the carrier-loss
 // notification. The line is `platform.line` (null: no line); nothing is sent
 // in a local session.
-#include "door/door.h"
-#include "door/door_internal.h"
+#include "display/display.h"
 #include "platform/platform.h"
 
 namespace {
 
 bool watchArmed = false;
+void (*doorPause)() = nullptr;
+void (*doorCarrierGone)() = nullptr;
 // Set while `carrierLost` runs, so that its own output cannot start it again.
 bool inCarrierLost = false;
 
@@ -15,7 +16,7 @@ bool lineGone() { return hangupSignalled != 0 || (platform.line && platform.line
 
 // A safe point: the operation before it has finished.
 void checkCarrierWatch() {
-    if (watchArmed && !inCarrierLost && lineGone()) carrierLost();
+    if (watchArmed && !inCarrierLost && lineGone()) endForLostCarrier();
 }
 
 void resetSerialState() {
@@ -26,12 +27,23 @@ const bool registered = (registerStateReset(&resetSerialState), true);
 
 }  // namespace
 
-namespace doorin {
 void enterCarrierLost() {
     inCarrierLost = true;
     watchArmed = false;
 }
-}  // namespace doorin
+
+void supplyDoorProcedures(void (*pause)(), void (*carrierGone)()) {
+    doorPause = pause;
+    doorCarrierGone = carrierGone;
+}
+
+void pauseForCaller() {
+    if (doorPause != nullptr) doorPause();
+}
+
+void endForLostCarrier() {
+    if (doorCarrierGone != nullptr) doorCarrierGone();
+}
 
 void armCarrierWatch() { watchArmed = true; }
 void disarmCarrierWatch() { watchArmed = false; }

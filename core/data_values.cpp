@@ -1,10 +1,8 @@
 // The game's comma-separated data files: one record per line, values
 // separated by commas, texts in double quotes, numbers in plain decimal.
-#include <climits>
+#include "core/data_values.h"
 
-#include "display/display.h"
-#include "game/game.h"
-#include "platform/files.h"
+#include <climits>
 
 namespace {
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
@@ -48,10 +46,10 @@ std::string dataRecord(const std::vector<std::string>& writtenValues) {
         if (k > 0) line += ',';
         line += writtenValues[k];
     }
-    return line + kCrLf;
+    return line + "\r\n";
 }
 
-i32 numberValue(const std::string& value) {
+std::int32_t numberValue(const std::string& value) {
     std::size_t i = 0;
     while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
     bool negative = false;
@@ -68,9 +66,5 @@ i32 numberValue(const std::string& value) {
     if (negative) number = -number;
     if (number > INT32_MAX) number = INT32_MAX;
     if (number < INT32_MIN) number = INT32_MIN;
-    return static_cast<i32>(number);
-}
-
-std::vector<std::string> readDataFile(const std::string& name) {
-    return parseDataValues(readFileOrReport(name));
+    return static_cast<std::int32_t>(number);
 }

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/screen_model.h"
+#include "core/screen_model.h"
 
 namespace monitor {
 

@@ -1,5 +1,5 @@
 // Terminal key sequences decoded into PC key texts.
-#include "platform/keys.h"
+#include "core/keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,121 @@
+// The game's files and the rules they are kept by, apart from the play: the
+// door's identity, the bounds of the question bank, the game's data files,
+// and the standings ledger (money.dat) that every node shares, with the
+// results that wait beside it in pending files and their commit under the
+// folder's lock. The sysop's commands read and rebuild these without a game.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/data_values.h"
+#include "league/league.h"
+#include "session/session.h"
+
+// The version comes from the build (the project version in CMakeLists.txt),
+// which the title picture shows too: there is no second copy to fall behind.
+#ifndef GORVANT_VERSION_TEXT
+#error "GORVANT_VERSION_TEXT is set by the build from the project version"
+#endif
+
+// ---- Identity ----------------------------------------------------------------------
+// Sets doorName, bulletinBaseName, doorVersion and keyboardTimeoutSeconds.
+void setDoorIdentity();
+
+// ---- Question bank ---------------------------------------------------------------------
+// The bank must hold at least this many questions: one game's worth.
+inline constexpr int kMinimumQuestions = 16;
+// The rotation counter is a 16-bit number.
+inline constexpr int kMaximumQuestions = 32767;
+
+// ---- Data files ----------------------------------------------------------------------
+// Reads a game data file (found whatever the case of its name) into values;
+// a failure goes to the error report.
+std::vector<std::string> readDataFile(const std::string& name);
+
+// ---- The standings ledger ----------------------------------------------------------------
+// A caller's name as stored in the game's files: the one name filter
+// (filterName), cut to kNameCap bytes, and a double quote (which the data
+// form cannot hold) becomes a single quote.
+std::string storedName(const std::string& name);
+// The money that wins the BBS Bowl.
+inline constexpr i32 kBowlGoal = 1000;
+// The error code of a ledger that cannot be read back exactly ("Type Mismatch").
+inline constexpr int kBadLedger = 13;
+struct LedgerRecord {
+    std::string name;
+    i32 money = 0;
+    std::string date;
+};
+// The ledger's records (sentinel included), read exactly: true only when
+// writing them again keeps every value, each record a text, a 32-bit decimal
+// number and a text (a DOS end-of-file byte may end the file). Otherwise
+// false, and `badAt` is the offset of the first byte that cannot be read so
+// (the size of the bytes for an empty or cut-off ledger).
+bool parseLedger(const std::string& bytes, std::vector<LedgerRecord>& records, std::size_t& badAt);
+// Results that sessions could not commit (their lock wait ended without the
+// lock, or the ledger could not be read) wait in pending files beside the
+// ledger; this folds them into the ledger and the top ten under the lock.
+// Without the lock in a short time it leaves them for the next session.
+// Results are folded in the order their games ended; a file that cannot be
+// read as the game writes one is renamed to end in ".bad" (and logged once)
+// instead of being applied.
+void foldPendingResults();
+// The names of the pending files in the door folder, in name order.
+std::vector<std::string> pendingResultFiles();
+// The error a session reports for a ledger of these bytes: 0 when it reads
+// exactly, past the end (62) when it is empty or cut off, kBadLedger
+// otherwise (`badAt` as parseLedger sets it).
+int ledgerReadCode(const std::string& bytes, std::vector<LedgerRecord>& records,
+                   std::size_t& badAt);
+// The players of a ledger read by parseLedger (its closing sentinel record
+// not counted).
+std::size_t ledgerPlayers(const std::vector<LedgerRecord>& records);
+// The ledger's closing record.
+bool isSentinel(const LedgerRecord& record);
+// The ledger's records as a session reads them. A missing, empty or cut-off
+// ledger is a failure; so is one that could not be written back exactly as it
+// stands, which is left untouched and named in the log.
+std::vector<LedgerRecord> readLedger();
+
+// ---- Results and their commit ---------------------------------------------------------------
+// The kinds of result: a finished game, and a Bowl win (a new season).
+inline constexpr const char* kGameResult = "game";
+inline constexpr const char* kBowlResult = "bowl";
+// A result waiting in a pending file: which kind, whose, the money, the
+// session's date and when the game ended (nanoseconds since 1970 UTC), so
+// that results are folded in the order their games ended whatever the names
+// of their files.
+struct PendingResult {
+    std::string kind;  // kGameResult or kBowlResult
+    std::string name;
+    i32 money = 0;
+    std::string date;
+    std::uint64_t endedNs = 0;
+};
+// The wall clock in nanoseconds since 1970 UTC.
+std::uint64_t wallClockNs();
+// What a game's end writes besides the results.
+struct CommitExtras {
+    std::optional<i16> questionIndex;  // Nextques.dat: the rotation counter
+    bool nextNew = false;              // Nextnew.dat
+};
+// Under the lock: the results waiting in pending files and `mine` are put in
+// the ledger and the top ten and committed as one group. `mine` is written
+// to this process's pending file first and on disk before any file changes,
+// so a crash leaves the game's results either all in or all pending.
+// Returns false when nothing could be done (a ledger that cannot be read
+// exactly); the caller's own result is then kept pending.
+bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& extras);
+// A result the lock did not come in time for (or a ledger that cannot be
+// read exactly) waits in this process's pending file for the next session.
+// A hang-up then ends the session as a hang-up does; a lock file that
+// cannot be used is still reported.
+void keepPending(const std::vector<PendingResult>& mine, int lockError);
+
+// ---- The board's standings for the league -----------------------------------------------------
+// The players of the ledger as the league sends them (names as the league
+// keeps them); an unreadable ledger is logged by the league and gives none.
+std::vector<league::Player> leagueLedgerPlayers();
