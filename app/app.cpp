@@ -22,9 +22,9 @@
 
 namespace {
 int codeForException(const std::exception& e) {
-    if (dynamic_cast<const std::bad_alloc*>(&e)) return 7;       // Out of Memory
-    if (dynamic_cast<const std::out_of_range*>(&e)) return 9;    // Subscript out of range
-    return 5;                                                    // Illegal Function Call
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return 7;     // Out of Memory
+    if (dynamic_cast<const std::out_of_range*>(&e)) return 9;  // Subscript out of range
+    return 5;                                                  // Illegal Function Call
 }
 
 int reportUnexpected(int code) {

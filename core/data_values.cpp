@@ -5,7 +5,9 @@
 #include <climits>
 
 namespace {
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool isLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
 }  // namespace
 
 std::vector<std::string> parseDataValues(const std::string& bytes) {
@@ -38,7 +40,9 @@ std::vector<std::string> parseDataValues(const std::string& bytes) {
     return values;
 }
 
-std::string quotedValue(const std::string& text) { return "\"" + text + "\""; }
+std::string quotedValue(const std::string& text) {
+    return "\"" + text + "\"";
+}
 
 std::string dataRecord(const std::vector<std::string>& writtenValues) {
     std::string line;
@@ -60,7 +64,8 @@ std::int32_t numberValue(const std::string& value) {
     long long number = 0;
     while (i < value.size() && value[i] >= '0' && value[i] <= '9') {
         number = number * 10 + (value[i] - '0');
-        if (number > static_cast<long long>(INT32_MAX) + 1) number = static_cast<long long>(INT32_MAX) + 1;
+        if (number > static_cast<long long>(INT32_MAX) + 1)
+            number = static_cast<long long>(INT32_MAX) + 1;
         ++i;
     }
     if (negative) number = -number;

@@ -10,13 +10,14 @@ TEST(GameDataValues, ReadAsTheDataFormSays) {
         V values;
     } cases[] = {
         {"\"dummy record\",0,\"11-03-1994\"\r\n", {"dummy record", "0", "11-03-1994"}},
-        {"\"Is it, or not?\",T\r\nNo comma here,f\r\n", {"Is it, or not?", "T", "No comma here", "f"}},
-        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},               // a line end separates like a comma
-        {"   \"x\",   7  ,  y  \r\n", {"x", "7", "y"}},      // blanks before (and after) skipped
-        {"\"  kept  \"", {"  kept  "}},                      // blanks inside quotes kept
+        {"\"Is it, or not?\",T\r\nNo comma here,f\r\n",
+         {"Is it, or not?", "T", "No comma here", "f"}},
+        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},          // a line end separates like a comma
+        {"   \"x\",   7  ,  y  \r\n", {"x", "7", "y"}},  // blanks before (and after) skipped
+        {"\"  kept  \"", {"  kept  "}},                  // blanks inside quotes kept
         {"a,,b", {"a", "", "b"}},
         {"\"unclosed, to the end", {"unclosed, to the end"}},
-        {"12\r\n\x1a\"sauce\"", {"12"}},                     // DOS end-of-file byte
+        {"12\r\n\x1a\"sauce\"", {"12"}},  // DOS end-of-file byte
         {"", {}},
         {"\r\n\r\n", {}},
     };

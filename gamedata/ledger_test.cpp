@@ -1,11 +1,10 @@
 // Names as the game's files store them, and the ledger read exactly.
-#include "gamedata/gamedata.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "core/text.h"
+#include "gamedata/gamedata.h"
 
 namespace {
 constexpr const char* kSentinel = "\"dummy record\",0,\"11-03-1994\"\r\n";
@@ -101,18 +100,18 @@ TEST(GameLedger, ReadExactlyOrNotAtAll) {
         std::size_t badAt;  // when not exact
     } cases[] = {
         {ann + kSentinel, true, 0},
-        {ann + kSentinel + "\x1a", true, 0},                      // DOS end-of-file mark at the very end
+        {ann + kSentinel + "\x1a", true, 0},  // DOS end-of-file mark at the very end
         {"\"ANN\",-2147483648,\"d\"\n\n \"B\" , +7 ,\"d\"", true, 0},  // LF, blanks, a sign
-        {"\"ANN\"\r\n40\r\n\"12-01-2026\"\r\n", true, 0},           // a line end separates like a comma
-        {ann + "\x1a" + kSentinel, false, ann.size()},            // end-of-file byte between records
-        {"\"JO\"E\",40,\"d\"\r\n", false, 4},                     // a double quote inside the name
+        {"\"ANN\"\r\n40\r\n\"12-01-2026\"\r\n", true, 0},  // a line end separates like a comma
+        {ann + "\x1a" + kSentinel, false, ann.size()},     // end-of-file byte between records
+        {"\"JO\"E\",40,\"d\"\r\n", false, 4},              // a double quote inside the name
         {"\"ANN\",1.5E+3,\"d\"\r\n", false, 7},
         {"\"ANN\",12x,\"d\"\r\n", false, 8},
         {"\"ANN\",abc,\"d\"\r\n", false, 6},
-        {"\"ANN\",2147483648,\"d\"\r\n", false, 16},              // beyond 32 bits
-        {"\"ANN\",\"40\",\"d\"\r\n", false, 6},                   // a text where the money goes
-        {"\"ANN\",40,\r\n\"d\"\r\n", false, 9},                   // an empty value
-        {"\"ANN\",40,\"d\"\r\n\"B\",5\r\n", false, 21},           // a record cut off
+        {"\"ANN\",2147483648,\"d\"\r\n", false, 16},     // beyond 32 bits
+        {"\"ANN\",\"40\",\"d\"\r\n", false, 6},          // a text where the money goes
+        {"\"ANN\",40,\r\n\"d\"\r\n", false, 9},          // an empty value
+        {"\"ANN\",40,\"d\"\r\n\"B\",5\r\n", false, 21},  // a record cut off
         {"\"ANN\",40,\"unclosed\r\n", false, 9},
         {"", false, 0},
     };

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "gamedata/gamedata.h"
 
 namespace {
 // Kept from run to run: their storage is reused rather than allocated anew.

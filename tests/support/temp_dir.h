@@ -15,7 +15,8 @@ struct TempDir {
     std::filesystem::path path, old;
     TempDir() {
         old = std::filesystem::current_path();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "gorvant-test-XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "gorvant-test-XXXXXX").string();
         path = mkdtemp(tmpl.data());
         std::filesystem::current_path(path);
     }
