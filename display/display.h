@@ -1,6 +1,6 @@
 // Output to the caller and the local screen: colour text, screen control,
-// screen files, the sysop status line, the error report and the machine
-// helpers.
+// screen files, the sysop status line, the error report, the machine helpers
+// and the serial interface to the caller's line.
 #pragma once
 
 #include <array>
@@ -134,7 +134,8 @@ int serialReadByte();
 int serialNoCarrier();
 void serialSend(const std::string& text);
 // The carrier-loss notification: while armed, a carrier found gone after a
-// send or a byte-waiting query (or a hang-up signal) runs `carrierLost`.
+// send or a byte-waiting query (or a hang-up signal) runs the door's
+// `carrierLost` (see supplyDoorProcedures).
 void armCarrierWatch();
 void disarmCarrierWatch();
 // Marks the start of the door's `carrierLost`: the notification is disarmed

@@ -1,6 +1,7 @@
 // The door session: start-up, terminal detection, line input with the
 // sysop's hot keys, chat and shell, the time and carrier watch, the pause
-// prompt, the exit, and the serial interface to the caller's line.
+// prompt and the exit. The serial interface to the caller's line is in
+// display/display.h, beneath it.
 #pragma once
 
 #include <string>
