@@ -27,7 +27,7 @@ TopTenList topTenFromLedger(const std::vector<std::string>& values) {
     TopTenList list;
     for (std::size_t k = 1; k <= 10; ++k) list.names[k] = "NO NAME";
     for (std::size_t k = 0; k + 2 < values.size(); k += 3) {
-        if (values[k] == "dummy record") continue;
+        if (values[k] == kSentinelName) continue;
         enterBestScore(list, values[k], numberValue(values[k + 1]));
     }
     return list;

@@ -15,7 +15,7 @@
 void loadStanding() {
     std::vector<LedgerRecord> records = readLedger();
     const bool sentinelLast = isSentinel(records.back());
-    const std::size_t players = sentinelLast ? records.size() - 1 : records.size();
+    const std::size_t players = ledgerPlayers(records);
     const std::string key = storedName(callerName());
     for (std::size_t k = 0; k < players; ++k) {
         if (records[k].name == key) {

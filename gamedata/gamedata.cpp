@@ -22,7 +22,7 @@ std::vector<league::Player> leagueLedgerPlayers() {
     std::vector<std::string> values = parseDataValues(bytes);
     std::vector<league::Player> players;
     for (std::size_t k = 0; k + 2 < values.size(); k += 3) {
-        if (values[k] == "dummy record" && k + 3 >= values.size()) break;
+        if (values[k] == kSentinelName && k + 3 >= values.size()) break;
         league::Player p{league::safeName(values[k]), numberValue(values[k + 1]), values[k + 2]};
         if (p.name.empty()) continue;
         if (p.date.size() != 10) p.date = "01-01-1980";

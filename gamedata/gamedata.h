@@ -73,6 +73,8 @@ int ledgerReadCode(const std::string& bytes, std::vector<LedgerRecord>& records,
 // The players of a ledger read by parseLedger (its closing sentinel record
 // not counted).
 std::size_t ledgerPlayers(const std::vector<LedgerRecord>& records);
+// The name of the ledger's closing record.
+inline constexpr const char* kSentinelName = "dummy record";
 // The ledger's closing record.
 bool isSentinel(const LedgerRecord& record);
 // The ledger's records as a session reads them. A missing, empty or cut-off

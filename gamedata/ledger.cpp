@@ -29,7 +29,6 @@
 #include "core/text.h"
 
 namespace {
-constexpr const char* kSentinelName = "dummy record";
 constexpr const char* kSentinelDate = "11-03-1994";
 // A result that could not be committed waits in a file of its own beside the
 // ledger, named after the node and the process that wrote it.
