@@ -198,11 +198,10 @@ void doorExit(std::string exitMode) {
         platform.screen.write("Returning you to DOS\r\n");
     } else {
         if (doorin::upper(exitMode) == "Y" && firstExit) farewellTexts();
-        const int format = session.dropFileFormat;
-        if (format >= 1 && format <= 10) {
-            if (format != 5 && format != 9) writeDropFile();
-        } else if (format == kFormatDoor32Sys || format == kFormatBbsdevDrp) {
-            // Read only by design: no board reads these back.
+        // The writer knows which formats go back (GTUSER.BBS, DOOR32.SYS and
+        // BBSDEV.DRP never do).
+        if (dropFileFormatKnown(session.dropFileFormat)) {
+            writeDropFile();
         } else {
             doorin::consoleBell();
             doorin::bigErrorScreen("Error writing System File!!");

@@ -57,8 +57,8 @@ std::string lineEndOf(const std::string& bytes) {
     return end != std::string::npos && (end == 0 || bytes[end - 1] != '\r') ? "\n" : "\r\n";
 }
 
-std::string dropFileLineEnd() {
-    return session.dropLineEnd.empty() ? "\r\n" : session.dropLineEnd;
+std::string dropFileText(const std::vector<std::string>& lines) {
+    return joinLines(lines, session.dropLineEnd.empty() ? "\r\n" : session.dropLineEnd);
 }
 
 i16 toInteger(double value) {

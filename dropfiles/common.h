@@ -49,9 +49,9 @@ std::string joinLines(const std::vector<std::string>& lines, const std::string& 
 // The line end a text file uses, told by its first one: LF alone or CR LF
 // (a file without a line end counts as CR LF).
 std::string lineEndOf(const std::string& bytes);
-// The line end the drop file that was read came with: its writer puts the
-// file back with the same.
-std::string dropFileLineEnd();
+// The lines of a text drop file as its writer puts it back: with the line end
+// the file that was read came with (CR LF when none was read).
+std::string dropFileText(const std::vector<std::string>& lines);
 
 inline std::string trim(const std::string& text) { return trimBlanks(text); }  // blanks at both ends
 inline std::string upper(const std::string& text) { return upperText(text); }

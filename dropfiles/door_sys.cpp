@@ -125,7 +125,7 @@ std::string formatDoorSys() {
     // the birth date, goes back as it came.
     if (s.doorSysLinesRead == 31 && s.mainDirectory.empty()) {
         out.pop_back();
-        return joinLines(out, dropFileLineEnd());
+        return dropFileText(out);
     }
     if (!s.mainDirectory.empty()) {
         out.push_back(s.mainDirectory);
@@ -154,7 +154,7 @@ std::string formatDoorSys() {
             out.insert(out.end(), rest.begin(), rest.end());
         }
     }
-    return joinLines(out, dropFileLineEnd());
+    return dropFileText(out);
 }
 
 void readDoorSys() {

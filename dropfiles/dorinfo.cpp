@@ -77,7 +77,7 @@ std::string formatDorinfo() {
         signedNumberText(s.minutesLeft),
     };
     if (!s.fossilText.empty()) out.push_back(s.fossilText);
-    return joinLines(out, dropFileLineEnd());
+    return dropFileText(out);
 }
 
 void readDorinfo() {

@@ -57,8 +57,8 @@ struct DropFileTest : ::testing::Test {
     std::string read(const std::string& name) { return readFile(dir.path / name); }
     std::string errorLog() { return readFile(dir.path / "TULVEX.ERR"); }
 
-    // The door started now: the start minute and the time fields as Part
-    // start-up leaves them.
+    // The door started now: the start minute and the time fields as the
+    // door's start-up leaves them.
     void startDoor() {
         session.doorStartMinute = minuteOfDay(clockTimeText());
         session.sysopTimeAdjust = 0;

@@ -27,12 +27,13 @@ enum DropFileFormat : i16 {
 void readDropFile();
 // Finishes the record after a reader (or the local defaults).
 void finishSessionRecord();
-// At exit: the writer of the format that was read (nothing for format 9).
+// At exit: the writer of the format that was read (nothing for GTUSER.BBS,
+// DOOR32.SYS and BBSDEV.DRP, which boards never read back).
 void writeDropFile();
 
-// True when `writeDropFile` has a writer for the format (or, for GTUSER.BBS
-// and the unused code 5, deliberately writes nothing); any other code means
-// no drop file was read.
+// True when `writeDropFile` has a writer for the format (or, for GTUSER.BBS,
+// DOOR32.SYS, BBSDEV.DRP and the unused code 5, deliberately writes nothing);
+// any other code means no drop file was read.
 bool dropFileFormatKnown(int format);
 
 // The drop file a format code stands for, as boards name it ("DOOR.SYS");

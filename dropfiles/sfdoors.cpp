@@ -108,7 +108,7 @@ std::string formatSfdoors() {
         s.city,
     };
     if (!s.fossilText.empty()) out.push_back(s.fossilText);
-    return joinLines(out, dropFileLineEnd());
+    return dropFileText(out);
 }
 
 void readSfdoors() {
@@ -151,29 +151,27 @@ int parseUserinfo(const std::string& bytes) {
 
 std::string formatUserinfo() {
     const DoorSession& s = session;
-    return joinLines(
-        {
-            s.fullName,
-            s.connectSpeed,
-            s.callinfoText27,
-            s.ansiNgText,
-            s.errorCorrecting == 1 ? "Y" : "N",
-            s.logonDetailText,
-            s.callinfoText10,
-            numberText(s.minutesLeft),
-            s.userinfoText9,
-            numberText(s.userinfoNumber10),
-            numberText(s.userinfoNumber11),
-            s.userinfoText12,
-            numberText(s.userinfoNumber13),
-            s.callinfoText36,
-            s.aliasName,
-            s.hangUpText,
-            numberText(s.userinfoNumber17),
-            numberText(s.userinfoNumber18),
-            trim(s.lastScanDate),
-        },
-        dropFileLineEnd());
+    return dropFileText({
+        s.fullName,
+        s.connectSpeed,
+        s.callinfoText27,
+        s.ansiNgText,
+        s.errorCorrecting == 1 ? "Y" : "N",
+        s.logonDetailText,
+        s.callinfoText10,
+        numberText(s.minutesLeft),
+        s.userinfoText9,
+        numberText(s.userinfoNumber10),
+        numberText(s.userinfoNumber11),
+        s.userinfoText12,
+        numberText(s.userinfoNumber13),
+        s.callinfoText36,
+        s.aliasName,
+        s.hangUpText,
+        numberText(s.userinfoNumber17),
+        numberText(s.userinfoNumber18),
+        trim(s.lastScanDate),
+    });
 }
 
 void readUserinfo() {
@@ -291,28 +289,26 @@ int parseTribbs(const std::string& bytes) {
 
 std::string formatTribbs() {
     const DoorSession& s = session;
-    return joinLines(
-        {
-            numberText(s.userRecordNumber),
-            s.fullName,
-            s.password,
-            numberText(s.securityLevel),
-            s.expertMode,
-            s.ansiTerminal == -1 ? "Y" : "N",
-            numberText(s.minutesLeft),
-            s.homePhone,
-            s.city,
-            s.birthDate,
-            numberText(s.nodeNumber),
-            numberText(s.comPort),
-            s.connectSpeed == "LOCAL" ? "0" : s.connectSpeed,
-            s.portSpeed == "LOCAL" ? "0" : s.portSpeed,
-            s.tribbsText15,
-            s.errorCorrecting == -1 ? "Y" : "N",
-            s.dropBbsName,
-            s.sysopName,
-        },
-        dropFileLineEnd());
+    return dropFileText({
+        numberText(s.userRecordNumber),
+        s.fullName,
+        s.password,
+        numberText(s.securityLevel),
+        s.expertMode,
+        s.ansiTerminal == -1 ? "Y" : "N",
+        numberText(s.minutesLeft),
+        s.homePhone,
+        s.city,
+        s.birthDate,
+        numberText(s.nodeNumber),
+        numberText(s.comPort),
+        s.connectSpeed == "LOCAL" ? "0" : s.connectSpeed,
+        s.portSpeed == "LOCAL" ? "0" : s.portSpeed,
+        s.tribbsText15,
+        s.errorCorrecting == -1 ? "Y" : "N",
+        s.dropBbsName,
+        s.sysopName,
+    });
 }
 
 void readTribbs() {

@@ -83,6 +83,33 @@ int writeAllFd(int fd, const std::string& bytes) {
     return 0;
 }
 
+// The code of an open that failed: a FIFO opened for writing without a
+// reader, a device without its hardware and a folder are no file to use.
+int openFailureCode(int err, const std::string& path) {
+    return err == ENXIO || err == ENODEV || err == EISDIR ? kAccessError : codeFromErrno(err, path);
+}
+
+// An opened descriptor kept only when it is a regular file, then made
+// blocking again; otherwise closed, with `code` set.
+int keepRegular(int fd, int& code) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        code = kAccessError;
+        return -1;
+    }
+    const int fl = fcntl(fd, F_GETFL);
+    if (fl >= 0 && (fl & O_NONBLOCK) != 0) (void)fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    return fd;
+}
+
+// A folder as a message shows it: absolute.
+std::string shownFolder(const std::string& dir) {
+    char here[4096];
+    if (dir.empty() || dir[0] == '/' || !getcwd(here, sizeof here)) return dir;
+    return dir == "." ? std::string(here) : std::string(here) + "/" + dir;
+}
+
 }  // namespace
 
 int codeFromErrno(int err) {
@@ -155,21 +182,10 @@ int openRegular(const std::string& path, int flags, int& code) {
     code = 0;
     const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        // A FIFO opened for writing without a reader, a device without its
-        // hardware.
-        code = errno == ENXIO || errno == ENODEV || errno == EISDIR ? kAccessError
-                                                                    : codeFromErrno(errno, path);
+        code = openFailureCode(errno, path);
         return -1;
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        code = kAccessError;
-        ::close(fd);
-        return -1;
-    }
-    const int fl = fcntl(fd, F_GETFL);
-    if (fl >= 0) (void)fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-    return fd;
+    return keepRegular(fd, code);
 }
 
 int readAll(const std::string& name, std::string& out) {
@@ -260,19 +276,11 @@ int openOwnFile(const std::string& path, int flags, int fallbackFlags, int& code
                                     "never opened through one");
             code = kPermission;
         } else {
-            code = err == ENXIO || err == ENODEV || err == EISDIR ? kAccessError
-                                                                  : codeFromErrno(err, path);
+            code = openFailureCode(err, path);
         }
         return -1;
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        code = kAccessError;
-        return -1;
-    }
-    const int fl = fcntl(fd, F_GETFL);
-    if (fl >= 0 && (fl & O_NONBLOCK) != 0) (void)fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    if (keepRegular(fd, code) < 0) return -1;
     if (created) {
         std::string dir, base;
         splitPath(path, dir, base);
@@ -292,13 +300,7 @@ std::string refusalForRoot(const std::string& folder, const std::vector<std::str
     if (geteuid() != 0 || stat(folder.c_str(), &st) != 0 || st.st_uid == 0) return "";
     const struct passwd* pw = getpwuid(st.st_uid);
     const std::string owner = pw && pw->pw_name ? pw->pw_name : "";
-    std::string shown = folder;
-    char here[4096];
-    if (folder == ".") {
-        if (getcwd(here, sizeof here)) shown = here;
-    } else if (!folder.empty() && folder[0] != '/' && getcwd(here, sizeof here)) {
-        shown = std::string(here) + "/" + folder;
-    }
+    const std::string shown = shownFolder(folder);
     std::string line;
     for (const std::string& word : command) line += " " + shellQuoted(word);
     const std::string who = owner.empty() ? "uid " + std::to_string(st.st_uid) : owner;
@@ -342,12 +344,9 @@ bool mayFollow(const std::string& path, const struct stat& link, std::string& wh
     struct stat folder;
     const bool known = stat(dir.c_str(), &folder) == 0;
     if (known && folder.st_uid == link.st_uid) return true;
-    std::string shown = dir;
-    char here[4096];
-    if (dir[0] != '/' && getcwd(here, sizeof here))
-        shown = dir == "." ? std::string(here) : std::string(here) + "/" + dir;
     why = "refused " + path + ": it is a symbolic link of " + userText(link.st_uid) +
-          ", who is neither this program's user, " + userText(me) + ", nor the owner of " + shown +
+          ", who is neither this program's user, " + userText(me) + ", nor the owner of " +
+          shownFolder(dir) +
           (known ? ", " + userText(folder.st_uid) : "") + "; nothing was written through it";
     return false;
 }

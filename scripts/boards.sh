@@ -47,6 +47,8 @@ work=$(mktemp -d /tmp/gorvant-boards.XXXXXX)
 started=()
 finish() {
     local status=$?
+    # A board still starting is let finish its start, so that it can be stopped.
+    if [ -n "${enigma_job:-}" ]; then wait "$enigma_job" 2>/dev/null || true; fi
     for b in "${started[@]}"; do "$kits/$b/board.sh" stop "$work/$b" >/dev/null 2>&1 || true; done
     if [ $status -ne 0 ] || [ -n "${GORVANT_BOARDS_KEEP:-}" ]; then
         echo "boards.sh: the boards, door folders and logs are in $work"

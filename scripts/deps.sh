@@ -8,12 +8,12 @@ need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 want() { for p in "$@"; do have_pkg "$p" || need+=("$p"); done; }
 
-want cmake g++ make libncurses-dev pkg-config libssl-dev
+want cmake g++ make libncurses-dev pkg-config libssl-dev dpkg-dev
 if [ "$what" = pictures ] || [ "$what" = all ]; then
   want python3 python3-pyte faketime python3-pil fonts-dejavu-core
 fi
 if [ "$what" = test ] || [ "$what" = all ]; then
-  want libgtest-dev googletest python3 python3-pyte faketime tmux clang libclang-rt-14-dev binkd dpkg-dev
+  want libgtest-dev googletest python3 python3-pyte faketime tmux clang libclang-rt-14-dev binkd
 fi
 
 if [ ${#need[@]} -gt 0 ]; then
