@@ -12,8 +12,9 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
-from harness import Caller, DoorFolder, GORVANT, HERE as E2E, crlf, tcp_pair  # noqa: E402
+from harness import Caller, DoorFolder, GORVANT, crlf, tcp_pair  # noqa: E402
 from dropfixtures import door_sys  # noqa: E402
+from test_boards import NEGOTIATION, door32_lines  # noqa: E402
 
 IDLE_SECONDS = float(os.environ.get("GORVANT_BENCH_IDLE_SECONDS", "60"))
 IDLE_DOORS = int(os.environ.get("GORVANT_BENCH_DOORS", "50"))
@@ -58,12 +59,11 @@ def socket_at_answer_prompt(folder, node):
     fd = door_end.detach()
     path = os.path.join(d, "DOOR32.SYS")
     with open(path, "wb") as f:
-        f.write(crlf(["2", str(fd), "38400", "Bench BBS", "1", f"Bench Caller {node}", "BC", "100",
-                      "60", "1", str(node)]))
+        name = f"Bench Caller {node}"
+        f.write(crlf(door32_lines("2", fd, node=node, name=name, real=name)))
     cfg = folder.config(path, node=node)
-    hello = open(os.path.join(E2E, "fixtures", "telnet-client-negotiation.bin"), "rb").read()
     c = Caller(folder, cfg, args=[], line="socket", when=None, door_fd=fd, caller_sock=caller_end,
-               telnet=True, encoding="utf-8", hello=hello)
+               telnet=True, encoding="utf-8", hello=NEGOTIATION)
     c.play(stop=lambda cl: "Answer T/F/Q ?" in cl.row(20))
     return c
 

@@ -47,12 +47,12 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
-from harness import GORVANT, HERE as E2E, DoorFolder, crlf, door_env, tcp_pair  # noqa: E402
+from harness import GORVANT, DoorFolder, crlf, door_env, tcp_pair, telnet_escape  # noqa: E402
 from dropfixtures import door_sys  # noqa: E402
+from test_boards import NEGOTIATION, door32_lines  # noqa: E402
 
 PROBE = os.path.join(HERE, "build", "lock_probe.so")
 RUNS = os.path.join(HERE, "build", "load-runs.jsonl")
-HELLO = open(os.path.join(E2E, "fixtures", "telnet-client-negotiation.bin"), "rb").read()
 TICK = os.sysconf("SC_CLK_TCK")
 CSI = re.compile(rb"\x1b\[[0-9;?]*[ -/]*[@-~]")
 PARTIAL = re.compile(rb"\x1b(\[[0-9;?]*[ -/]*)?$")
@@ -98,8 +98,7 @@ class Call:
             fd = door_end.detach()
             path = os.path.join(d, "DOOR32.SYS")
             with open(path, "wb") as f:
-                f.write(crlf(["2", str(fd), "38400", "Load BBS", "1", name, "LC", "100", "60", "1",
-                              str(node)]))
+                f.write(crlf(door32_lines("2", fd, node=node, name=name, real=name)))
             cfg = folder.config(path, node=node)
             null = os.open(os.devnull, os.O_RDWR)
             self.proc = subprocess.Popen([GORVANT, cfg], stdin=null, stdout=null,
@@ -108,7 +107,7 @@ class Call:
             os.close(null)
             os.close(fd)
             self.rfd = self.wfd = caller_end.detach()
-            os.write(self.wfd, HELLO)
+            os.write(self.wfd, NEGOTIATION)
         else:
             cfg = folder.config(door_sys(d, name=name, node=node), node=node)
             if kind == "pty":
@@ -142,7 +141,7 @@ class Call:
         if self.wfd < 0:
             return
         if self.kind == "telnet":
-            data = data.replace(b"\xff", b"\xff\xff").replace(b"\r", b"\r\x00")
+            data = telnet_escape(data)
         try:
             os.write(self.wfd, data)
         except OSError:
