@@ -50,10 +50,10 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from harness import GORVANT, DoorFolder, crlf, door_env, tcp_pair, telnet_escape  # noqa: E402
 from dropfixtures import door_sys  # noqa: E402
 from test_boards import NEGOTIATION, door32_lines  # noqa: E402
+from bench import proc_cpu, proc_run_ns, proc_status  # noqa: E402
 
 PROBE = os.path.join(HERE, "build", "lock_probe.so")
 RUNS = os.path.join(HERE, "build", "load-runs.jsonl")
-TICK = os.sysconf("SC_CLK_TCK")
 CSI = re.compile(rb"\x1b\[[0-9;?]*[ -/]*[@-~]")
 PARTIAL = re.compile(rb"\x1b(\[[0-9;?]*[ -/]*)?$")
 SECTION = "## Many callers on one door folder"
@@ -506,12 +506,11 @@ def idle_part(args, r):
             cpu = run = 0
             for c in live:
                 try:
-                    f = open(f"/proc/{c.proc.pid}/stat").read().rsplit(")", 1)[1].split()
-                    cpu += int(f[11]) + int(f[12])
-                    run += int(open(f"/proc/{c.proc.pid}/schedstat").read().split()[0])
+                    cpu += proc_cpu(c.proc.pid)
+                    run += proc_run_ns(c.proc.pid)
                 except OSError:
                     pass
-            return cpu / TICK, run / 1e9
+            return cpu, run / 1e9
 
         drv.run(time.monotonic() + 2, lambda: False)
         busy0, total0 = cpu_busy()
@@ -535,12 +534,9 @@ def idle_part(args, r):
 
 def proc_hwm(pid):
     try:
-        for line in open(f"/proc/{pid}/status"):
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
+        return proc_status(pid, "VmHWM")
     except OSError:
-        pass
-    return 0
+        return 0
 
 
 # ---------------------------------------------------------------------------
