@@ -1,5 +1,5 @@
 """Benchmarks of the built door against references measured in the same run.
-Writes bench/RESULTS.md. Run through bench/run.sh."""
+Writes its own section of bench/RESULTS.md (the top one). Run through bench/run.sh."""
 
 import os
 import platform
@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 from harness import Caller, DoorFolder, GORVANT, crlf, tcp_pair  # noqa: E402
 from dropfixtures import door_sys  # noqa: E402
 from test_boards import NEGOTIATION, door32_lines  # noqa: E402
+from results import write_section  # noqa: E402
 
 IDLE_SECONDS = float(os.environ.get("GORVANT_BENCH_IDLE_SECONDS", "60"))
 IDLE_DOORS = int(os.environ.get("GORVANT_BENCH_DOORS", "50"))
@@ -22,6 +23,7 @@ KEYS = int(os.environ.get("GORVANT_BENCH_KEYS", "400"))
 ECHO_REF = os.path.join(HERE, "build", "echo_ref")
 FSYNC_REF = os.path.join(HERE, "build", "fsync_ref")
 TICK = os.sysconf("SC_CLK_TCK")
+SECTION = "# Benchmark results"
 
 
 def proc_cpu(pid):
@@ -289,7 +291,7 @@ def main():
         except Exception as e:  # noqa: BLE001
             r[f"error_{name}"] = f"{type(e).__name__}: {str(e)[:300]}"
             print(r[f"error_{name}"], flush=True)
-    lines = ["# Benchmark results", "",
+    lines = [SECTION, "",
              f"Made by `bash bench/run.sh` on {time.strftime('%Y-%m-%d %H:%M')} ; machine: {machine()}.",
              f"Door: `{GORVANT}`. Timings are ratios against references measured in the same run.", "",
              "| benchmark | measured | reference | limit | result |", "|---|---|---|---|---|"]
@@ -357,7 +359,7 @@ def main():
               "counter and bulletins committed) plus from the answer \"N\" to the process's exit "
               "(the drop file written back), by the arrival of the bytes, without drawing them.", ""]
     out = "\n".join(lines)
-    open(os.path.join(HERE, "RESULTS.md"), "w").write(out)
+    write_section(os.path.join(HERE, "RESULTS.md"), SECTION, out)
     print(out)
 
 

@@ -51,6 +51,7 @@ from harness import GORVANT, DoorFolder, crlf, door_env, tcp_pair, telnet_escape
 from dropfixtures import door_sys  # noqa: E402
 from test_boards import NEGOTIATION, door32_lines  # noqa: E402
 from bench import proc_cpu, proc_run_ns, proc_status  # noqa: E402
+from results import write_section  # noqa: E402
 
 PROBE = os.path.join(HERE, "build", "lock_probe.so")
 RUNS = os.path.join(HERE, "build", "load-runs.jsonl")
@@ -607,15 +608,7 @@ def write_results(runs, args):
               f"for {med(idle, lambda x: x['idle_doors']):.0f} idle doors (goal under 5%)."]
     L.append("")
     section = "\n".join(L)
-    path = os.path.join(HERE, "RESULTS.md")
-    old = open(path).read() if os.path.exists(path) else "# Benchmark results\n"
-    i = old.find(SECTION)
-    if i >= 0:
-        j = old.find("\n## ", i + len(SECTION))
-        old = old[:i] + section + (old[j + 1:] if j >= 0 else "")
-    else:
-        old = old.rstrip("\n") + "\n\n" + section
-    open(path, "w").write(old)
+    write_section(os.path.join(HERE, "RESULTS.md"), SECTION, section)
     print(section)
 
 
