@@ -23,9 +23,14 @@ idle: N doors (1,000) at the answer prompt, their CPU over 60 s.
 
 --think-scale multiplies every think time (0.1 makes a game of about 40 s
 instead of 5 minutes, but then no answer falls into the 50-55 s window).
-Each part stays under 10 minutes. Every run adds a line to
-bench/build/load-runs.jsonl; RESULTS.md's section on many callers shows every
-run of the series with the medians over them (--fresh starts a new series).
+Each part is bounded on its own. play takes about 8 minutes and at most 20
+(each of the four reference games is cut at 160 s, the crowd at
+--play-limit, 480 s, then 30 s to settle); idle about 3 minutes and at most
+4 (the doors start within --idle-stagger plus 60 s, then 2 s, --idle-seconds
+and 30 s to settle). Both: about 12 minutes, at most 24. Every run adds a
+line to bench/build/load-runs.jsonl; RESULTS.md's section on many callers
+shows every run of the series with the medians over them (--fresh starts a
+new series).
 """
 
 import argparse
@@ -560,8 +565,8 @@ def write_results(runs, args):
     idle = [x for x in runs if "idle_cpu_pct" in x and x.get("label", "") == args.label]
     L = [SECTION, "",
          "Made by `bash bench/run.sh load` (both parts; `load play` or `load idle` for one; "
-         "each stays under 10 minutes). Every row is one run; the last rows are the medians over "
-         "the runs. Latencies in ms as p50 / p99 / max. Machine busy: the share of both cores "
+         "play takes about 8 minutes and at most 20, idle about 3 and at most 4). Every row is one "
+         "run; the last rows are the medians over the runs. Latencies in ms as p50 / p99 / max. Machine busy: the share of both cores "
          "in use during the part by /proc/stat, everything counted (the doors, this driver and "
          "the other work on the machine).", ""]
     if play:
