@@ -1,5 +1,5 @@
 """Benchmarks of the built door against references measured in the same run.
-Writes bench/RESULTS.md. Run through bench/run.sh."""
+Writes its own section of bench/RESULTS.md (the top one). Run through bench/run.sh."""
 
 import os
 import platform
@@ -12,8 +12,10 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
-from harness import Caller, DoorFolder, GORVANT, HERE as E2E, crlf, tcp_pair  # noqa: E402
+from harness import Caller, DoorFolder, GORVANT, crlf, tcp_pair  # noqa: E402
 from dropfixtures import door_sys  # noqa: E402
+from test_boards import NEGOTIATION, door32_lines  # noqa: E402
+from results import write_section  # noqa: E402
 
 IDLE_SECONDS = float(os.environ.get("GORVANT_BENCH_IDLE_SECONDS", "60"))
 IDLE_DOORS = int(os.environ.get("GORVANT_BENCH_DOORS", "50"))
@@ -21,6 +23,7 @@ KEYS = int(os.environ.get("GORVANT_BENCH_KEYS", "400"))
 ECHO_REF = os.path.join(HERE, "build", "echo_ref")
 FSYNC_REF = os.path.join(HERE, "build", "fsync_ref")
 TICK = os.sysconf("SC_CLK_TCK")
+SECTION = "# Benchmark results"
 
 
 def proc_cpu(pid):
@@ -58,12 +61,11 @@ def socket_at_answer_prompt(folder, node):
     fd = door_end.detach()
     path = os.path.join(d, "DOOR32.SYS")
     with open(path, "wb") as f:
-        f.write(crlf(["2", str(fd), "38400", "Bench BBS", "1", f"Bench Caller {node}", "BC", "100",
-                      "60", "1", str(node)]))
+        name = f"Bench Caller {node}"
+        f.write(crlf(door32_lines("2", fd, node=node, name=name, real=name)))
     cfg = folder.config(path, node=node)
-    hello = open(os.path.join(E2E, "fixtures", "telnet-client-negotiation.bin"), "rb").read()
     c = Caller(folder, cfg, args=[], line="socket", when=None, door_fd=fd, caller_sock=caller_end,
-               telnet=True, encoding="utf-8", hello=hello)
+               telnet=True, encoding="utf-8", hello=NEGOTIATION)
     c.play(stop=lambda cl: "Answer T/F/Q ?" in cl.row(20))
     return c
 
@@ -289,7 +291,7 @@ def main():
         except Exception as e:  # noqa: BLE001
             r[f"error_{name}"] = f"{type(e).__name__}: {str(e)[:300]}"
             print(r[f"error_{name}"], flush=True)
-    lines = ["# Benchmark results", "",
+    lines = [SECTION, "",
              f"Made by `bash bench/run.sh` on {time.strftime('%Y-%m-%d %H:%M')} ; machine: {machine()}.",
              f"Door: `{GORVANT}`. Timings are ratios against references measured in the same run.", "",
              "| benchmark | measured | reference | limit | result |", "|---|---|---|---|---|"]
@@ -357,7 +359,7 @@ def main():
               "counter and bulletins committed) plus from the answer \"N\" to the process's exit "
               "(the drop file written back), by the arrival of the bytes, without drawing them.", ""]
     out = "\n".join(lines)
-    open(os.path.join(HERE, "RESULTS.md"), "w").write(out)
+    write_section(os.path.join(HERE, "RESULTS.md"), SECTION, out)
     print(out)
 
 

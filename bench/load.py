@@ -23,9 +23,14 @@ idle: N doors (1,000) at the answer prompt, their CPU over 60 s.
 
 --think-scale multiplies every think time (0.1 makes a game of about 40 s
 instead of 5 minutes, but then no answer falls into the 50-55 s window).
-Each part stays under 10 minutes. Every run adds a line to
-bench/build/load-runs.jsonl; RESULTS.md's section on many callers shows every
-run of the series with the medians over them (--fresh starts a new series).
+Each part is bounded on its own. play takes about 8 minutes and at most 20
+(each of the four reference games is cut at 160 s, the crowd at
+--play-limit, 480 s, then 30 s to settle); idle about 3 minutes and at most
+4 (the doors start within --idle-stagger plus 60 s, then 2 s, --idle-seconds
+and 30 s to settle). Both: about 12 minutes, at most 24. Every run adds a
+line to bench/build/load-runs.jsonl; RESULTS.md's section on many callers
+shows every run of the series with the medians over them (--fresh starts a
+new series).
 """
 
 import argparse
@@ -47,13 +52,14 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
-from harness import GORVANT, HERE as E2E, DoorFolder, crlf, door_env, tcp_pair  # noqa: E402
+from harness import GORVANT, DoorFolder, crlf, door_env, tcp_pair, telnet_escape  # noqa: E402
 from dropfixtures import door_sys  # noqa: E402
+from test_boards import NEGOTIATION, door32_lines  # noqa: E402
+from bench import proc_cpu, proc_run_ns, proc_status  # noqa: E402
+from results import write_section  # noqa: E402
 
 PROBE = os.path.join(HERE, "build", "lock_probe.so")
 RUNS = os.path.join(HERE, "build", "load-runs.jsonl")
-HELLO = open(os.path.join(E2E, "fixtures", "telnet-client-negotiation.bin"), "rb").read()
-TICK = os.sysconf("SC_CLK_TCK")
 CSI = re.compile(rb"\x1b\[[0-9;?]*[ -/]*[@-~]")
 PARTIAL = re.compile(rb"\x1b(\[[0-9;?]*[ -/]*)?$")
 SECTION = "## Many callers on one door folder"
@@ -98,8 +104,7 @@ class Call:
             fd = door_end.detach()
             path = os.path.join(d, "DOOR32.SYS")
             with open(path, "wb") as f:
-                f.write(crlf(["2", str(fd), "38400", "Load BBS", "1", name, "LC", "100", "60", "1",
-                              str(node)]))
+                f.write(crlf(door32_lines("2", fd, node=node, name=name, real=name)))
             cfg = folder.config(path, node=node)
             null = os.open(os.devnull, os.O_RDWR)
             self.proc = subprocess.Popen([GORVANT, cfg], stdin=null, stdout=null,
@@ -108,7 +113,7 @@ class Call:
             os.close(null)
             os.close(fd)
             self.rfd = self.wfd = caller_end.detach()
-            os.write(self.wfd, HELLO)
+            os.write(self.wfd, NEGOTIATION)
         else:
             cfg = folder.config(door_sys(d, name=name, node=node), node=node)
             if kind == "pty":
@@ -142,7 +147,7 @@ class Call:
         if self.wfd < 0:
             return
         if self.kind == "telnet":
-            data = data.replace(b"\xff", b"\xff\xff").replace(b"\r", b"\r\x00")
+            data = telnet_escape(data)
         try:
             os.write(self.wfd, data)
         except OSError:
@@ -507,12 +512,11 @@ def idle_part(args, r):
             cpu = run = 0
             for c in live:
                 try:
-                    f = open(f"/proc/{c.proc.pid}/stat").read().rsplit(")", 1)[1].split()
-                    cpu += int(f[11]) + int(f[12])
-                    run += int(open(f"/proc/{c.proc.pid}/schedstat").read().split()[0])
+                    cpu += proc_cpu(c.proc.pid)
+                    run += proc_run_ns(c.proc.pid)
                 except OSError:
                     pass
-            return cpu / TICK, run / 1e9
+            return cpu, run / 1e9
 
         drv.run(time.monotonic() + 2, lambda: False)
         busy0, total0 = cpu_busy()
@@ -536,12 +540,9 @@ def idle_part(args, r):
 
 def proc_hwm(pid):
     try:
-        for line in open(f"/proc/{pid}/status"):
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
+        return proc_status(pid, "VmHWM")
     except OSError:
-        pass
-    return 0
+        return 0
 
 
 # ---------------------------------------------------------------------------
@@ -564,8 +565,8 @@ def write_results(runs, args):
     idle = [x for x in runs if "idle_cpu_pct" in x and x.get("label", "") == args.label]
     L = [SECTION, "",
          "Made by `bash bench/run.sh load` (both parts; `load play` or `load idle` for one; "
-         "each stays under 10 minutes). Every row is one run; the last rows are the medians over "
-         "the runs. Latencies in ms as p50 / p99 / max. Machine busy: the share of both cores "
+         "play takes about 8 minutes and at most 20, idle about 3 and at most 4). Every row is one "
+         "run; the last rows are the medians over the runs. Latencies in ms as p50 / p99 / max. Machine busy: the share of both cores "
          "in use during the part by /proc/stat, everything counted (the doors, this driver and "
          "the other work on the machine).", ""]
     if play:
@@ -612,15 +613,7 @@ def write_results(runs, args):
               f"for {med(idle, lambda x: x['idle_doors']):.0f} idle doors (goal under 5%)."]
     L.append("")
     section = "\n".join(L)
-    path = os.path.join(HERE, "RESULTS.md")
-    old = open(path).read() if os.path.exists(path) else "# Benchmark results\n"
-    i = old.find(SECTION)
-    if i >= 0:
-        j = old.find("\n## ", i + len(SECTION))
-        old = old[:i] + section + (old[j + 1:] if j >= 0 else "")
-    else:
-        old = old.rstrip("\n") + "\n\n" + section
-    open(path, "w").write(old)
+    write_section(os.path.join(HERE, "RESULTS.md"), SECTION, section)
     print(section)
 
 

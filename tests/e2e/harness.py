@@ -42,6 +42,10 @@ DEFAULT_TIME = "2026-12-12 10:00:00"
 PAUSE_TEXT = "Press (ENTER) to Continue"
 DOOR_LOG = "gorvant.log"
 SENTINEL = ("dummy record", 0, "11-03-1994")
+# The one line a caller gets when the door cannot start, and its bytes on the line.
+CANNOT_START = "Gorvant Trivia cannot start on this node; the sysop has been told."
+CANNOT_START_BYTES = b"\r\n" + CANNOT_START.encode() + b"\r\n"
+SETPRIV = shutil.which("setpriv")
 
 
 # ---------------------------------------------------------------------------
@@ -245,6 +249,29 @@ class CallerStream(pyte.Stream):
     csi = dict(pyte.Stream.csi, s="save_cursor", u="restore_cursor")
 
 
+def telnet_escape(data):
+    """Bytes as a telnet client sends them: IAC doubled, CR followed by NUL."""
+    return data.replace(b"\xff", b"\xff\xff").replace(b"\r", b"\r\x00")
+
+
+def as_user(uid, group=None, groups=(), clock=False):
+    """The command prefix that runs a program as another user (nothing for
+    root, uid 0): its group is `group` (its own number by default), its
+    supplementary groups `groups` (none by default). With `clock` the clock
+    library is loaded only into the program itself, and the caller clears
+    LD_PRELOAD in setpriv's own environment: loaded into setpriv, it would
+    make its shared memory as root, which the program, as the other user,
+    could not open."""
+    if not uid:
+        return []
+    cmd = [SETPRIV or "setpriv", f"--reuid={uid}", f"--regid={uid if group is None else group}"]
+    cmd.append(f"--groups={','.join(str(g) for g in groups)}" if groups else "--clear-groups")
+    cmd.append("--")
+    if clock:
+        cmd += ["env", f"LD_PRELOAD={FAKETIME_LIB or ''}"]
+    return cmd
+
+
 def door_env(when=DEFAULT_TIME, extra=None):
     env = {
         "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
@@ -377,7 +404,7 @@ class Caller:
         if isinstance(data, str):
             data = data.encode(self.encoding)
         if self.telnet:
-            data = data.replace(b"\xff", b"\xff\xff").replace(b"\r", b"\r\x00")
+            data = telnet_escape(data)
         try:
             os.write(self.in_fd, data)
         except OSError:

@@ -9,11 +9,10 @@ import socket
 import statistics
 import time
 
-from harness import DoorTest, HERE, crlf, tcp_pair
+from harness import CANNOT_START, DoorTest, HERE, crlf, tcp_pair
 from test_boards import NEGOTIATION, door32_lines
 
 WWIV = os.path.join(HERE, "fixtures", "wwiv")
-CANNOT_START = "Gorvant Trivia cannot start on this node; the sysop has been told."
 
 
 def wwiv_file(name):

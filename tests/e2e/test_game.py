@@ -3,7 +3,7 @@
 import re
 import time
 
-from harness import (GORVANT, DoorTest, crlf, ledger_bytes, read_values, text_lines)
+from harness import (CANNOT_START_BYTES, GORVANT, DoorTest, crlf, ledger_bytes, read_values, text_lines)
 from dropfixtures import door_sys_lines
 
 TODAY = "12-12-2026"
@@ -256,7 +256,7 @@ class GameTest(DoorTest):
         for run in (1, 2):
             c = self.start(cfg, when=f"2026-12-12 10:0{run}:00")
             self.assertEqual(c.wait_exit(30), 3, "a missing drop file has exit code 3")
-            self.assertEqual(c.raw_bytes(), b"\r\nGorvant Trivia cannot start on this node; the sysop has been told.\r\n",
+            self.assertEqual(c.raw_bytes(), CANNOT_START_BYTES,
                              "only the one line may reach the caller")
         log = text_lines(f.read("TULVEX.ERR"))
         self.assertEqual(len(log), 2, log)

@@ -12,7 +12,7 @@ import socket
 import subprocess
 import time
 
-from harness import FAKETIME_LIB, GORVANT, Caller, DoorFolder, DoorTest, crlf, door_env
+from harness import GORVANT, Caller, DoorFolder, DoorTest, as_user, crlf, door_env
 from dropfixtures import door_sys
 
 BINKD = shutil.which("binkd") or "/usr/sbin/binkd"
@@ -22,15 +22,6 @@ LEAGUE = "Gorvant Test League"
 HUB, MEMBER_A, MEMBER_B = "1:1/1", "1:1/2", "1:1/3"
 KEYS = {MEMBER_A: "alpha-board-league-key", MEMBER_B: "bravo-board-league-key"}
 DOOR_UID = 24555  # the door's own user when the mailer's folders are another's
-
-
-def as_user(uid):
-    """The command prefix that runs a program as another user (no groups).
-    The clock library is loaded only into the program itself: loaded into
-    setpriv, it would make its shared memory as root, which the program,
-    as the other user, could not open."""
-    return ["setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups",
-            "env", f"LD_PRELOAD={FAKETIME_LIB or ''}"]
 
 
 USER_ENV = {"LD_PRELOAD": ""}  # see as_user
@@ -141,7 +132,7 @@ class Board:
                               stderr=subprocess.DEVNULL, timeout=30).returncode
 
     def league(self, *args, when=WHEN, user=None):
-        prefix = as_user(user) if user is not None else []
+        prefix = as_user(user, clock=True) if user is not None else []
         return subprocess.run([*prefix, GORVANT, *(args or ("--league",))], cwd=self.folder.path,
                               env=door_env(when, USER_ENV if user is not None else None),
                               capture_output=True, timeout=30)
@@ -203,7 +194,7 @@ class LeagueTest(DoorTest):
             chown_tree(f.node_dir(node), user)
             for n in os.listdir(f.path):
                 os.lchown(os.path.join(f.path, n), user, user)
-        argv = as_user(user) + [GORVANT, cfg, "/FD"] if user is not None else None
+        argv = as_user(user, clock=True) + [GORVANT, cfg, "/FD"] if user is not None else None
         c = Caller(f, cfg, line="pipe", when=when, argv=argv,
                    env=USER_ENV if user is not None else None)
         self.callers.append(c)

@@ -7,9 +7,7 @@ import os
 import time
 
 import dropfixtures as fx
-from harness import DoorTest, text_lines
-
-CANNOT_START = b"\r\nGorvant Trivia cannot start on this node; the sysop has been told.\r\n"
+from harness import CANNOT_START_BYTES, DoorTest, text_lines
 
 
 class OutsideFilesTest(DoorTest):
@@ -29,7 +27,7 @@ class OutsideFilesTest(DoorTest):
         took = c.ended_at - t0
         # The error report's own pause (2 s) is the whole wait.
         self.assertLess(took, 4.0, f"{name}: reported after {took:.1f} s")
-        self.assertEqual(c.raw_bytes(), CANNOT_START, "only the one line may reach the caller")
+        self.assertEqual(c.raw_bytes(), CANNOT_START_BYTES, "only the one line may reach the caller")
         log = text_lines(f.read("TULVEX.ERR"))
         self.assertRegex(log[-1], rf"^Tulvex: ERROR #  75  in Line {location}  ON ")
         os.remove(f.find("TULVEX.ERR"))

@@ -13,9 +13,7 @@ import shutil
 import socket
 import subprocess
 
-from harness import GORVANT, DoorTest
-
-CANNOT_START = b"\r\nGorvant Trivia cannot start on this node; the sysop has been told.\r\n"
+from harness import CANNOT_START_BYTES, GORVANT, DoorTest
 
 SCRIPT = """set -e
 mount --bind "$1" "$1"
@@ -85,5 +83,5 @@ class UnwritableFolderTest(DoorTest):
                 # standard error is the caller's pseudo-terminal: nothing goes
                 # there (checked on the line below)
                 self.assertEqual(err, "")
-            self.assertEqual(c.raw_bytes(), CANNOT_START, "only the one line may reach the caller")
+            self.assertEqual(c.raw_bytes(), CANNOT_START_BYTES, "only the one line may reach the caller")
         self.assertEqual(f.snapshot(), before, "the read-only folder is unchanged")
