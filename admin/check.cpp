@@ -195,7 +195,10 @@ int checkBody(const std::vector<std::string>& args) {
     }
     if (!started) {
         const bool inConfiguration = session.dropFilePath.empty() && !commandWord("LOCAL");
-        if (failure.seen && inConfiguration) {
+        const std::string& why = observedStartFailure();
+        if (failure.seen && inConfiguration && !why.empty()) {
+            problems.push_back("the configuration file " + args.front() + " cannot be used: " + why);
+        } else if (failure.seen && inConfiguration) {
             problems.push_back(
                 "the configuration file " + args.front() +
                 " cannot be used: " + plainWords(failure.code) +
