@@ -293,7 +293,10 @@ class CheckTest(CheckBase):
             shutil.copy(os.path.join(os.path.dirname(__file__), "fixtures", "wwiv", "door32.sys"), path)
             return path
         for build, args, socket in ((wwiv_door32, (), True), (fx.door_sys, ("/FD",), False),
-                                    (fx.door_sys, ("/NOTELNET", "/CONNECT=2399"), True)):
+                                    (fx.door_sys, ("/NOTELNET", "/CONNECT=2399"), True),
+                                    # the words only as a part of a path
+                                    (fx.door_sys, ("/FD", "/DROP=/srv/socket/connect/notelnet/DOOR.SYS"),
+                                     False)):
             r = self.check(build, *args)
             self.assertEqual("A socket entry: the board hands the caller's socket only" in r.stdout,
                              socket, (args, r.stdout))
