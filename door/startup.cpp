@@ -97,18 +97,50 @@ constexpr const char* kCannotStartLine =
 
 // The file the start-up works on, for the log line of a failure.
 std::string startFile;
-// True once the caller's line is open (start-up step 15).
+// True once the caller's line is open (start-up step 15), and once the
+// start-up has tried to open it.
 bool callerLineOpen = false;
+bool callerLineTried = false;
 
 void resetNoticeState() {
     startFile.clear();
     callerLineOpen = false;
+    callerLineTried = false;
 }
 const bool noticeRegistered = (registerStateReset(&resetNoticeState), true);
 
-// Sends the line on the caller's line as far as it is known: the open line,
-// or the one the command line and the drop file read so far name. Returns
-// what it was sent on, for the log.
+// The caller's line the command line and the drop file name. A descriptor
+// handed over as the caller's socket must be an open socket: anything else
+// is refused, never read or written as if it were the caller.
+LineDecision decideCallerLine(const LineRequest& request) {
+    LineDecision decision = chooseLine(request);
+    if (decision.kind == LineKind::Socket && decision.fd >= 0 && decision.errorCode == 0 &&
+        !isOpenSocket(decision.fd)) {
+        decision.errorCode = 52;
+        decision.reason += ": descriptor " + std::to_string(decision.fd) + " is not an open socket";
+    }
+    return decision;
+}
+
+// The line a decision names, not yet opened; none for a local session.
+std::unique_ptr<CallerLine> makeCallerLine(const LineDecision& decision) {
+    switch (decision.kind) {
+        case LineKind::Local:
+            return nullptr;
+        case LineKind::Serial:
+            return std::make_unique<SerialLine>(decision.device);
+        case LineKind::Socket:
+            if (decision.fd >= 0) return std::make_unique<SocketLine>(decision.fd);
+            return SocketLine::connecting(decision.port);
+        default:
+            return std::make_unique<StdioLine>(0, 1);
+    }
+}
+
+// Sends the line on the caller's line as far as it is known: the line the
+// start-up has made (opened now if it was not yet), or the one the command
+// line and the drop file read so far name. Returns what it was sent on, for
+// the log.
 std::string sendCannotStartLine() {
     const std::string text = std::string("\r\n") + kCannotStartLine + "\r\n";
     if (callerLineOpen && platform.line) {
@@ -120,33 +152,26 @@ std::string sendCannotStartLine() {
     const bool named =
         sw.stdio || sw.socketFd >= 0 || sw.connectPort > 0 || request.dropFileFormat != kFormatNone;
     if (!named) return "no caller's line is known yet";
-    if (!doorin::realPlatform()) {
-        if (!platform.line) return "no caller's line";
+    if (platform.line) {
+        // One line per descriptor: the one the start-up has made is the one
+        // used, opened now if the start-up has not tried yet (a port is
+        // connected to once), and it closes with the door.
+        if (doorin::realPlatform()) {
+            if (callerLineTried) return "a line that cannot be opened";
+            int status = 0;
+            if (platform.line->open(status) != 0) return "a line that cannot be opened";
+        }
         platform.line->send(text);
         return "the caller's line";
     }
-    LineDecision decision = chooseLine(request);
+    if (!doorin::realPlatform()) return "no caller's line";
+    LineDecision decision = decideCallerLine(request);
     if (decision.errorCode != 0) {
         if (!sw.stdio) return "no usable caller's line";
         decision.kind = LineKind::Stdio;
     }
-    std::unique_ptr<CallerLine> line;
-    switch (decision.kind) {
-        case LineKind::Local:
-            return "a local session";
-        case LineKind::Serial:
-            line = std::make_unique<SerialLine>(decision.device);
-            break;
-        case LineKind::Socket:
-            if (decision.fd >= 0)
-                line = std::make_unique<SocketLine>(decision.fd);
-            else
-                line = SocketLine::connecting(decision.port);
-            break;
-        default:
-            line = std::make_unique<StdioLine>(0, 1);
-            break;
-    }
+    std::unique_ptr<CallerLine> line = makeCallerLine(decision);
+    if (!line) return "a local session";
     int status = 0;
     if (line->open(status) != 0) return "a line that cannot be opened";
     line->send(text);
@@ -427,13 +452,7 @@ LineRequest sessionLineRequest() {
 namespace doorin {
 
 void chooseRealBackEnds() {
-    const LineRequest request = sessionLineRequest();
-    LineDecision decision = chooseLine(request);
-    if (decision.kind == LineKind::Socket && decision.fd >= 0 && decision.errorCode == 0 &&
-        !isOpenSocket(decision.fd)) {
-        decision.errorCode = 52;
-        decision.reason += ": descriptor " + std::to_string(decision.fd) + " is not an open socket";
-    }
+    const LineDecision decision = decideCallerLine(sessionLineRequest());
     if (decision.errorCode != 0) refuseLine(decision);
 
     door.lineReason = decision.reason;
@@ -455,23 +474,17 @@ void chooseRealBackEnds() {
         useTerminalConsole();
         return;
     }
-    std::unique_ptr<CallerLine> line;
+    std::unique_ptr<CallerLine> line = makeCallerLine(decision);
     if (decision.kind == LineKind::Serial) {
-        line = std::make_unique<SerialLine>(decision.device);
         setStandardIoIsCallersLine(false);
         useTerminalConsole();
     } else {
         // The caller's line is not the sysop's terminal: there is none.
         platform.ownedConsole = std::make_unique<NullConsole>();
         platform.console = platform.ownedConsole.get();
-        if (decision.kind == LineKind::Socket) {
-            if (decision.fd >= 0) line = std::make_unique<SocketLine>(decision.fd);
-            else line = SocketLine::connecting(decision.port);
-            // Standard I/O stays the board's unless the socket is on it.
-            if (decision.fd < 0 || decision.fd > 2) setStandardIoIsCallersLine(false);
-        } else {
-            line = std::make_unique<StdioLine>(0, 1);
-        }
+        // Standard I/O stays the board's unless the socket is on it.
+        if (decision.kind == LineKind::Socket && (decision.fd < 0 || decision.fd > 2))
+            setStandardIoIsCallersLine(false);
     }
     auto filtered = std::make_unique<FilteredLine>(std::move(line), decision.telnet);
     filtered->onWindowSize = [](int width, int height) {
@@ -486,6 +499,7 @@ void chooseRealBackEnds() {
 void openCallerLine() {
     if (door.keyboardTimeoutSeconds > 0) setLineOutputTimeoutMs(door.keyboardTimeoutSeconds * 1000);
     int io = door.useFossil == 1 ? 0 : door.comIrq;
+    callerLineTried = true;
     serialOpen(session.comPort, io, 0, 0, 0, 3, door.useFossil);
     if (door.useFossil == 1) {
         door.fossilStatus = static_cast<i16>(io);
@@ -499,6 +513,8 @@ void openCallerLine() {
             doorExit("Y");
         }
     }
+    // From here a failure tells the caller on this very line.
+    callerLineOpen = true;
     armCarrierWatch();
 }
 
@@ -614,7 +630,6 @@ void doorStartUp() {
 
     if (session.localMode != 1) {
         doorin::openCallerLine();
-        callerLineOpen = true;
     }
 }
 
