@@ -43,10 +43,12 @@ std::string getEnv(const std::string& name) {
 }
 
 // Replaces the first occurrence of the marker by the environment variable's
-// value (an unset variable inserts nothing).
-void replaceMarker(std::string& text, const std::string& marker, const std::string& variable) {
+// value (an unset variable inserts nothing). True when the marker was there.
+bool replaceMarker(std::string& text, const std::string& marker, const std::string& variable) {
     const auto at = text.find(marker);
-    if (at != std::string::npos) text.replace(at, marker.size(), getEnv(variable));
+    if (at == std::string::npos) return false;
+    text.replace(at, marker.size(), getEnv(variable));
+    return true;
 }
 
 // The lines of a text file, ending in CR LF or LF.
@@ -299,11 +301,19 @@ void readConfigurationFile(const std::string& path) {
     if (dropGiven && doorin::trim(fromCommandLine).empty())
         configurationFileProblem(used, "/DROP= on the command line names no file",
                                  files::kBadFileName);
+
+    std::string dropPath = doorin::upper(doorin::trim(lines[0]));
+    replaceMarker(dropPath, "%PCBDRIVE%", "PCBDRIVE");
+    // The markers a board sets for each node.
+    bool nodeMarker = replaceMarker(dropPath, "%PCBDIR%", "PCBDIR");
+    nodeMarker = replaceMarker(dropPath, "%PCBNODE%", "PCBNODE") || nodeMarker;
+    nodeMarker = replaceMarker(dropPath, "%WCNODEID%", "WCNODEID") || nodeMarker;
+    nodeMarker = replaceMarker(dropPath, "%BBSDEV_DRP%", "BBSDEV_DRP") || nodeMarker;
     if (shared) {
         // Another node's fixed drop-file path would be another caller's
         // file: a shared configuration needs the path from the command line
         // or a marker the board sets for each node.
-        if (!dropGiven && lines[0].find('%') == std::string::npos)
+        if (!dropGiven && !nodeMarker)
             configurationFileProblem(path,
                                      "it is not there, and the shared " + used +
                                          " names one node's drop file (no marker, no /DROP=)",
@@ -312,12 +322,6 @@ void readConfigurationFile(const std::string& path) {
                 " uses the shared configuration " + used);
     }
 
-    std::string dropPath = doorin::upper(doorin::trim(lines[0]));
-    replaceMarker(dropPath, "%PCBDRIVE%", "PCBDRIVE");
-    replaceMarker(dropPath, "%PCBDIR%", "PCBDIR");
-    replaceMarker(dropPath, "%PCBNODE%", "PCBNODE");
-    replaceMarker(dropPath, "%WCNODEID%", "WCNODEID");
-    replaceMarker(dropPath, "%BBSDEV_DRP%", "BBSDEV_DRP");
     // The board's own path for this session, when it gives one, goes before
     // line 1: one configuration (and one ledger) for every entry of a board.
     session.dropFilePath = dropGiven ? doorin::trim(fromCommandLine) : dropPath;

@@ -188,6 +188,9 @@ TEST_F(StartUpTest, NodeWithoutAConfigurationOfItsOwnSharesOne) {
         {"NODE1.CFG", "node1/DOOR32.SYS", "NODE7.CFG /FD /DROP=node7/DOOR32.SYS", -1},
         {"NODE1.CFG", "node1/DOOR32.SYS", "NODE7.CFG /FD", kExitConfiguration},
         {"OTHER.CFG", "%PCBDIR%/DOOR32.SYS", "NODE7.CFG /FD", kExitConfiguration},
+        // a marker, but not one that differs from node to node
+        {"NODE1.CFG", "%PCBDRIVE%node1/DOOR32.SYS", "NODE7.CFG /FD", kExitConfiguration},
+        {"NODE1.CFG", "node1/100%/DOOR32.SYS", "NODE7.CFG /FD", kExitConfiguration},
     };
     for (const auto& c : cases) {
         resetProgramState();
