@@ -202,28 +202,6 @@ void tellCallerCannotStart(const std::string& file, const std::string& reason) {
 
 // ---- The configuration file ---------------------------------------------------------
 
-// The drop file's path when the command line gives it: /DROP=path, as the
-// board fills in its placeholder (Synchronet %f, ENiGMA 1/2 {dropFilePath},
-// WWIV %E). Taken from the command line as given, with its case. `given`
-// tells whether the word is there at all.
-std::string commandLineDropPath(bool& given) {
-    given = false;
-    std::string path;
-    std::size_t at = 0;
-    const std::string& line = door.commandLine;
-    while (at < line.size()) {
-        const std::size_t end = std::min(line.find(' ', at), line.size());
-        const std::string word = line.substr(at, end - at);
-        if (word.size() >= 6 && doorin::upper(word.substr(0, 5)) == "/DROP" &&
-            (word[5] == '=' || word[5] == ':')) {
-            given = true;
-            path = word.substr(6);
-        }
-        at = end + 1;
-    }
-    return path;
-}
-
 // The configuration cannot be used: said on the local screen and in the log
 // with the file's name, then the door ends with the configuration exit code.
 [[noreturn]] void configurationFileProblem(const std::string& configured,
@@ -296,8 +274,10 @@ void readConfigurationFile(const std::string& path) {
                 " lines of 4 (drop-file path, BBS name, sysop's first and last name)",
             files::kPastEnd);
 
-    bool dropGiven = false;
-    const std::string fromCommandLine = commandLineDropPath(dropGiven);
+    // The drop file's path when the command line gives it: /DROP=path.
+    const LineSwitches switches = parseLineSwitches(door.commandLine);
+    const bool dropGiven = switches.dropGiven;
+    const std::string& fromCommandLine = switches.dropPath;
     if (dropGiven && doorin::trim(fromCommandLine).empty())
         configurationFileProblem(used, "/DROP= on the command line names no file",
                                  files::kBadFileName);
@@ -353,15 +333,8 @@ bool commandLineIsLocal() {
     // "LOCAL" as a word of its own, never as part of a path or another word.
     // A line handed over by the board ("/FD": standard input and output) is
     // the caller's even then, so the sysop's screen and keys never reach it.
-    const std::string line = commandLineUpper();
-    if (line.find("/FD") != std::string::npos) return false;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        const std::size_t end = std::min(line.find(' ', at), line.size());
-        if (line.compare(at, end - at, "LOCAL") == 0) return true;
-        at = end + 1;
-    }
-    return false;
+    const LineSwitches switches = parseLineSwitches(door.commandLine);
+    return switches.local && !switches.stdio;
 }
 
 long numericValue(const std::string& text) {
@@ -550,7 +523,7 @@ void readSessionFacts() {
             door.comIrq = static_cast<i16>(doorin::numericValue(line.substr(from, 2)));
         }
     }
-    if (line.find("/FD") != std::string::npos) door.useFossil = 1;
+    if (parseLineSwitches(door.commandLine).stdio) door.useFossil = 1;
     const std::string configPath = doorin::trim(line.substr(0, line.find(' ')));
 
     if (doorin::commandLineIsLocal()) {
