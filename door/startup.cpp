@@ -620,7 +620,7 @@ namespace {
 struct CursorReply {
     int state = 0;  // 0 before '[', 1 in the row, 2 in the column, 3 complete
     int row = 0, column = 0;
-    bool bracket = false;  // the Part's test: any '[' means an ANSI terminal
+    bool bracket = false;  // any '[' in the reply counts as an ANSI terminal
     void take(int b) {
         if (state == 3) return;
         if (b == '[') {
