@@ -195,7 +195,10 @@ int checkBody(const std::vector<std::string>& args) {
     }
     if (!started) {
         const bool inConfiguration = session.dropFilePath.empty() && !commandWord("LOCAL");
-        if (failure.seen && inConfiguration) {
+        const std::string& why = observedStartFailure();
+        if (failure.seen && inConfiguration && !why.empty()) {
+            problems.push_back("the configuration file " + args.front() + " cannot be used: " + why);
+        } else if (failure.seen && inConfiguration) {
             problems.push_back(
                 "the configuration file " + args.front() +
                 " cannot be used: " + plainWords(failure.code) +
@@ -327,10 +330,10 @@ int checkBody(const std::vector<std::string>& args) {
 
     // A socket exists only in the program the board starts: what a socket
     // entry will get can be seen only by calling the board.
-    const std::string words = upperText(door.commandLine);
-    const bool socketEntry =
-        session.dropFileFormat == kFormatDoor32Sys || words.find("/SOCKET") != std::string::npos ||
-        words.find("/CONNECT") != std::string::npos || words.find("/NOTELNET") != std::string::npos;
+    const LineSwitches switches = parseLineSwitches(door.commandLine);
+    const bool socketEntry = session.dropFileFormat == kFormatDoor32Sys ||
+                             switches.socketFd != -1 || switches.connectPort != 0 ||
+                             switches.noTelnet;
     if (socketEntry)
         std::printf(
             "\nA socket entry: the board hands the caller's socket only to the program it\n"

@@ -55,10 +55,14 @@ bool errorsObserved();
 // installs the notice that tells the caller and logs the file and the
 // reason. Every failure path of the start-up calls `noteStartFailure` before
 // it shows, waits or ends; an empty `file` means the file the start-up was
-// working on. Nothing happens in a dry run or without a notice installed.
+// working on. Nothing happens without a notice installed; a dry run keeps
+// the first one's text for `observedStartFailure`.
 using StartFailureNotice = void (*)(const std::string& file, const std::string& reason);
 void setStartFailureNotice(StartFailureNotice notice);
 void noteStartFailure(const std::string& file, const std::string& reason);
+// The first start-up failure seen since an observer was set, "file: reason"
+// (or the reason alone), or empty.
+const std::string& observedStartFailure();
 // A whole file, found whatever the case of its name; a failure goes to the
 // error report with its code (position 0).
 std::string readFileOrReport(const std::string& name);

@@ -17,11 +17,14 @@ namespace {
 bool reporting = false;
 ErrorObserver observer = nullptr;
 StartFailureNotice startNotice = nullptr;
+// The first start-up failure a dry run saw, "file: reason".
+std::string observedStart;
 
 void resetReporting() {
     reporting = false;
     observer = nullptr;
     startNotice = nullptr;
+    observedStart.clear();
 }
 [[maybe_unused]] const bool registered = (registerStateReset(resetReporting), true);
 
@@ -123,20 +126,29 @@ int appendErrorLog(const std::string& line) {
     return files::append(files::resolve("TULVEX.ERR"), line + kCrLf);
 }
 
-void setErrorObserver(ErrorObserver watcher) { observer = watcher; }
+void setErrorObserver(ErrorObserver watcher) {
+    if (watcher) observedStart.clear();
+    observer = watcher;
+}
 
 void setStartFailureNotice(StartFailureNotice notice) {
     startNotice = notice;
 }
 
 void noteStartFailure(const std::string& file, const std::string& reason) {
-    if (observer || !startNotice) return;
+    if (observer) {
+        if (observedStart.empty()) observedStart = file.empty() ? reason : file + ": " + reason;
+        return;
+    }
+    if (!startNotice) return;
     const StartFailureNotice notice = startNotice;
     startNotice = nullptr;  // once
     notice(file, reason);
 }
 
 bool errorsObserved() { return observer != nullptr; }
+
+const std::string& observedStartFailure() { return observedStart; }
 
 void reportError(int code, int position) {
     reportErrorExiting(code, position, kExitFailure);

@@ -33,10 +33,17 @@ long switchNumber(const std::string& word, const std::string& name) {
 
 LineSwitches parseLineSwitches(const std::string& commandLine) {
     LineSwitches s;
-    std::istringstream words(upperText(commandLine));
-    std::string word;
-    while (words >> word) {
-        if (word == "LOCAL")
+    std::istringstream words(commandLine);
+    std::string given;
+    while (words >> given) {
+        const std::string word = upperText(given);
+        if (word.size() >= 6 && word.compare(0, 5, "/DROP") == 0 &&
+            (word[5] == '=' || word[5] == ':')) {
+            // The board fills in its placeholder (Synchronet %f, ENiGMA
+            // {dropFilePath}, WWIV %E): the path keeps its case.
+            s.dropGiven = true;
+            s.dropPath = given.substr(6);
+        } else if (word == "LOCAL")
             s.local = true;
         else if (word == "/FD")
             s.stdio = true;

@@ -18,6 +18,8 @@ struct LineSwitches {
     bool noTelnet = false;  // /NOTELNET
     bool utf8 = false;      // /UTF8
     bool cp437 = false;     // /CP437
+    bool dropGiven = false; // /DROP=path (or /DROP:path), the last one given
+    std::string dropPath;   // that path, with its case as given
 };
 LineSwitches parseLineSwitches(const std::string& commandLine);
 

@@ -43,10 +43,12 @@ std::string getEnv(const std::string& name) {
 }
 
 // Replaces the first occurrence of the marker by the environment variable's
-// value (an unset variable inserts nothing).
-void replaceMarker(std::string& text, const std::string& marker, const std::string& variable) {
+// value (an unset variable inserts nothing). True when the marker was there.
+bool replaceMarker(std::string& text, const std::string& marker, const std::string& variable) {
     const auto at = text.find(marker);
-    if (at != std::string::npos) text.replace(at, marker.size(), getEnv(variable));
+    if (at == std::string::npos) return false;
+    text.replace(at, marker.size(), getEnv(variable));
+    return true;
 }
 
 // The lines of a text file, ending in CR LF or LF.
@@ -97,18 +99,50 @@ constexpr const char* kCannotStartLine =
 
 // The file the start-up works on, for the log line of a failure.
 std::string startFile;
-// True once the caller's line is open (start-up step 15).
+// True once the caller's line is open (start-up step 15), and once the
+// start-up has tried to open it.
 bool callerLineOpen = false;
+bool callerLineTried = false;
 
 void resetNoticeState() {
     startFile.clear();
     callerLineOpen = false;
+    callerLineTried = false;
 }
 const bool noticeRegistered = (registerStateReset(&resetNoticeState), true);
 
-// Sends the line on the caller's line as far as it is known: the open line,
-// or the one the command line and the drop file read so far name. Returns
-// what it was sent on, for the log.
+// The caller's line the command line and the drop file name. A descriptor
+// handed over as the caller's socket must be an open socket: anything else
+// is refused, never read or written as if it were the caller.
+LineDecision decideCallerLine(const LineRequest& request) {
+    LineDecision decision = chooseLine(request);
+    if (decision.kind == LineKind::Socket && decision.fd >= 0 && decision.errorCode == 0 &&
+        !isOpenSocket(decision.fd)) {
+        decision.errorCode = 52;
+        decision.reason += ": descriptor " + std::to_string(decision.fd) + " is not an open socket";
+    }
+    return decision;
+}
+
+// The line a decision names, not yet opened; none for a local session.
+std::unique_ptr<CallerLine> makeCallerLine(const LineDecision& decision) {
+    switch (decision.kind) {
+        case LineKind::Local:
+            return nullptr;
+        case LineKind::Serial:
+            return std::make_unique<SerialLine>(decision.device);
+        case LineKind::Socket:
+            if (decision.fd >= 0) return std::make_unique<SocketLine>(decision.fd);
+            return SocketLine::connecting(decision.port);
+        default:
+            return std::make_unique<StdioLine>(0, 1);
+    }
+}
+
+// Sends the line on the caller's line as far as it is known: the line the
+// start-up has made (opened now if it was not yet), or the one the command
+// line and the drop file read so far name. Returns what it was sent on, for
+// the log.
 std::string sendCannotStartLine() {
     const std::string text = std::string("\r\n") + kCannotStartLine + "\r\n";
     if (callerLineOpen && platform.line) {
@@ -120,33 +154,26 @@ std::string sendCannotStartLine() {
     const bool named =
         sw.stdio || sw.socketFd >= 0 || sw.connectPort > 0 || request.dropFileFormat != kFormatNone;
     if (!named) return "no caller's line is known yet";
-    if (!doorin::realPlatform()) {
-        if (!platform.line) return "no caller's line";
+    if (platform.line) {
+        // One line per descriptor: the one the start-up has made is the one
+        // used, opened now if the start-up has not tried yet (a port is
+        // connected to once), and it closes with the door.
+        if (doorin::realPlatform()) {
+            if (callerLineTried) return "a line that cannot be opened";
+            int status = 0;
+            if (platform.line->open(status) != 0) return "a line that cannot be opened";
+        }
         platform.line->send(text);
         return "the caller's line";
     }
-    LineDecision decision = chooseLine(request);
+    if (!doorin::realPlatform()) return "no caller's line";
+    LineDecision decision = decideCallerLine(request);
     if (decision.errorCode != 0) {
         if (!sw.stdio) return "no usable caller's line";
         decision.kind = LineKind::Stdio;
     }
-    std::unique_ptr<CallerLine> line;
-    switch (decision.kind) {
-        case LineKind::Local:
-            return "a local session";
-        case LineKind::Serial:
-            line = std::make_unique<SerialLine>(decision.device);
-            break;
-        case LineKind::Socket:
-            if (decision.fd >= 0)
-                line = std::make_unique<SocketLine>(decision.fd);
-            else
-                line = SocketLine::connecting(decision.port);
-            break;
-        default:
-            line = std::make_unique<StdioLine>(0, 1);
-            break;
-    }
+    std::unique_ptr<CallerLine> line = makeCallerLine(decision);
+    if (!line) return "a local session";
     int status = 0;
     if (line->open(status) != 0) return "a line that cannot be opened";
     line->send(text);
@@ -174,28 +201,6 @@ void tellCallerCannotStart(const std::string& file, const std::string& reason) {
 }
 
 // ---- The configuration file ---------------------------------------------------------
-
-// The drop file's path when the command line gives it: /DROP=path, as the
-// board fills in its placeholder (Synchronet %f, ENiGMA 1/2 {dropFilePath},
-// WWIV %E). Taken from the command line as given, with its case. `given`
-// tells whether the word is there at all.
-std::string commandLineDropPath(bool& given) {
-    given = false;
-    std::string path;
-    std::size_t at = 0;
-    const std::string& line = door.commandLine;
-    while (at < line.size()) {
-        const std::size_t end = std::min(line.find(' ', at), line.size());
-        const std::string word = line.substr(at, end - at);
-        if (word.size() >= 6 && doorin::upper(word.substr(0, 5)) == "/DROP" &&
-            (word[5] == '=' || word[5] == ':')) {
-            given = true;
-            path = word.substr(6);
-        }
-        at = end + 1;
-    }
-    return path;
-}
 
 // The configuration cannot be used: said on the local screen and in the log
 // with the file's name, then the door ends with the configuration exit code.
@@ -269,16 +274,26 @@ void readConfigurationFile(const std::string& path) {
                 " lines of 4 (drop-file path, BBS name, sysop's first and last name)",
             files::kPastEnd);
 
-    bool dropGiven = false;
-    const std::string fromCommandLine = commandLineDropPath(dropGiven);
+    // The drop file's path when the command line gives it: /DROP=path.
+    const LineSwitches switches = parseLineSwitches(door.commandLine);
+    const bool dropGiven = switches.dropGiven;
+    const std::string& fromCommandLine = switches.dropPath;
     if (dropGiven && doorin::trim(fromCommandLine).empty())
         configurationFileProblem(used, "/DROP= on the command line names no file",
                                  files::kBadFileName);
+
+    std::string dropPath = doorin::upper(doorin::trim(lines[0]));
+    replaceMarker(dropPath, "%PCBDRIVE%", "PCBDRIVE");
+    // The markers a board sets for each node.
+    bool nodeMarker = replaceMarker(dropPath, "%PCBDIR%", "PCBDIR");
+    nodeMarker = replaceMarker(dropPath, "%PCBNODE%", "PCBNODE") || nodeMarker;
+    nodeMarker = replaceMarker(dropPath, "%WCNODEID%", "WCNODEID") || nodeMarker;
+    nodeMarker = replaceMarker(dropPath, "%BBSDEV_DRP%", "BBSDEV_DRP") || nodeMarker;
     if (shared) {
         // Another node's fixed drop-file path would be another caller's
         // file: a shared configuration needs the path from the command line
         // or a marker the board sets for each node.
-        if (!dropGiven && lines[0].find('%') == std::string::npos)
+        if (!dropGiven && !nodeMarker)
             configurationFileProblem(path,
                                      "it is not there, and the shared " + used +
                                          " names one node's drop file (no marker, no /DROP=)",
@@ -287,12 +302,6 @@ void readConfigurationFile(const std::string& path) {
                 " uses the shared configuration " + used);
     }
 
-    std::string dropPath = doorin::upper(doorin::trim(lines[0]));
-    replaceMarker(dropPath, "%PCBDRIVE%", "PCBDRIVE");
-    replaceMarker(dropPath, "%PCBDIR%", "PCBDIR");
-    replaceMarker(dropPath, "%PCBNODE%", "PCBNODE");
-    replaceMarker(dropPath, "%WCNODEID%", "WCNODEID");
-    replaceMarker(dropPath, "%BBSDEV_DRP%", "BBSDEV_DRP");
     // The board's own path for this session, when it gives one, goes before
     // line 1: one configuration (and one ledger) for every entry of a board.
     session.dropFilePath = dropGiven ? doorin::trim(fromCommandLine) : dropPath;
@@ -324,15 +333,8 @@ bool commandLineIsLocal() {
     // "LOCAL" as a word of its own, never as part of a path or another word.
     // A line handed over by the board ("/FD": standard input and output) is
     // the caller's even then, so the sysop's screen and keys never reach it.
-    const std::string line = commandLineUpper();
-    if (line.find("/FD") != std::string::npos) return false;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        const std::size_t end = std::min(line.find(' ', at), line.size());
-        if (line.compare(at, end - at, "LOCAL") == 0) return true;
-        at = end + 1;
-    }
-    return false;
+    const LineSwitches switches = parseLineSwitches(door.commandLine);
+    return switches.local && !switches.stdio;
 }
 
 long numericValue(const std::string& text) {
@@ -427,13 +429,7 @@ LineRequest sessionLineRequest() {
 namespace doorin {
 
 void chooseRealBackEnds() {
-    const LineRequest request = sessionLineRequest();
-    LineDecision decision = chooseLine(request);
-    if (decision.kind == LineKind::Socket && decision.fd >= 0 && decision.errorCode == 0 &&
-        !isOpenSocket(decision.fd)) {
-        decision.errorCode = 52;
-        decision.reason += ": descriptor " + std::to_string(decision.fd) + " is not an open socket";
-    }
+    const LineDecision decision = decideCallerLine(sessionLineRequest());
     if (decision.errorCode != 0) refuseLine(decision);
 
     door.lineReason = decision.reason;
@@ -455,23 +451,17 @@ void chooseRealBackEnds() {
         useTerminalConsole();
         return;
     }
-    std::unique_ptr<CallerLine> line;
+    std::unique_ptr<CallerLine> line = makeCallerLine(decision);
     if (decision.kind == LineKind::Serial) {
-        line = std::make_unique<SerialLine>(decision.device);
         setStandardIoIsCallersLine(false);
         useTerminalConsole();
     } else {
         // The caller's line is not the sysop's terminal: there is none.
         platform.ownedConsole = std::make_unique<NullConsole>();
         platform.console = platform.ownedConsole.get();
-        if (decision.kind == LineKind::Socket) {
-            if (decision.fd >= 0) line = std::make_unique<SocketLine>(decision.fd);
-            else line = SocketLine::connecting(decision.port);
-            // Standard I/O stays the board's unless the socket is on it.
-            if (decision.fd < 0 || decision.fd > 2) setStandardIoIsCallersLine(false);
-        } else {
-            line = std::make_unique<StdioLine>(0, 1);
-        }
+        // Standard I/O stays the board's unless the socket is on it.
+        if (decision.kind == LineKind::Socket && (decision.fd < 0 || decision.fd > 2))
+            setStandardIoIsCallersLine(false);
     }
     auto filtered = std::make_unique<FilteredLine>(std::move(line), decision.telnet);
     filtered->onWindowSize = [](int width, int height) {
@@ -486,6 +476,7 @@ void chooseRealBackEnds() {
 void openCallerLine() {
     if (door.keyboardTimeoutSeconds > 0) setLineOutputTimeoutMs(door.keyboardTimeoutSeconds * 1000);
     int io = door.useFossil == 1 ? 0 : door.comIrq;
+    callerLineTried = true;
     serialOpen(session.comPort, io, 0, 0, 0, 3, door.useFossil);
     if (door.useFossil == 1) {
         door.fossilStatus = static_cast<i16>(io);
@@ -499,6 +490,8 @@ void openCallerLine() {
             doorExit("Y");
         }
     }
+    // From here a failure tells the caller on this very line.
+    callerLineOpen = true;
     armCarrierWatch();
 }
 
@@ -530,7 +523,7 @@ void readSessionFacts() {
             door.comIrq = static_cast<i16>(doorin::numericValue(line.substr(from, 2)));
         }
     }
-    if (line.find("/FD") != std::string::npos) door.useFossil = 1;
+    if (parseLineSwitches(door.commandLine).stdio) door.useFossil = 1;
     const std::string configPath = doorin::trim(line.substr(0, line.find(' ')));
 
     if (doorin::commandLineIsLocal()) {
@@ -614,7 +607,6 @@ void doorStartUp() {
 
     if (session.localMode != 1) {
         doorin::openCallerLine();
-        callerLineOpen = true;
     }
 }
 
@@ -628,7 +620,7 @@ namespace {
 struct CursorReply {
     int state = 0;  // 0 before '[', 1 in the row, 2 in the column, 3 complete
     int row = 0, column = 0;
-    bool bracket = false;  // the Part's test: any '[' means an ANSI terminal
+    bool bracket = false;  // any '[' in the reply counts as an ANSI terminal
     void take(int b) {
         if (state == 3) return;
         if (b == '[') {

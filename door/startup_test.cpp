@@ -188,6 +188,9 @@ TEST_F(StartUpTest, NodeWithoutAConfigurationOfItsOwnSharesOne) {
         {"NODE1.CFG", "node1/DOOR32.SYS", "NODE7.CFG /FD /DROP=node7/DOOR32.SYS", -1},
         {"NODE1.CFG", "node1/DOOR32.SYS", "NODE7.CFG /FD", kExitConfiguration},
         {"OTHER.CFG", "%PCBDIR%/DOOR32.SYS", "NODE7.CFG /FD", kExitConfiguration},
+        // a marker, but not one that differs from node to node
+        {"NODE1.CFG", "%PCBDRIVE%node1/DOOR32.SYS", "NODE7.CFG /FD", kExitConfiguration},
+        {"NODE1.CFG", "node1/100%/DOOR32.SYS", "NODE7.CFG /FD", kExitConfiguration},
     };
     for (const auto& c : cases) {
         resetProgramState();
@@ -218,19 +221,23 @@ TEST_F(StartUpTest, NodeWithoutAConfigurationOfItsOwnSharesOne) {
 // The drop file's path on the command line goes before line 1, with its
 // case as given; line 1 serves when there is none.
 TEST_F(StartUpTest, DropFileFromTheCommandLine) {
-    std::filesystem::create_directory("nodes");
-    writeFile("nodes/door32.sys",
-              "2\r\n-1\r\n38400\r\nSynchronet\r\n1\r\nReal\r\nFromLine\r\n10\r\n30\r\n1\r\n2\r\n");
+    std::filesystem::create_directories("nodes/fdoors");
+    for (const char* name : {"nodes/door32.sys", "nodes/fdoors/Door32.sys"})
+        writeFile(name,
+                  "2\r\n-1\r\n38400\r\nSynchronet\r\n1\r\nReal\r\nFromLine\r\n10\r\n30\r\n1\r\n2\r\n");
     writeFile("DOOR.SYS", "COM1:\r\n2400\r\n8\r\n1\r\n2400\r\nY\r\nN\r\nN\r\nN\r\nLine One\r\n");
     writeFile("node1.cfg", "DOOR.SYS\r\nTest BBS\r\nJoe\r\nSmith\r\n");
     struct Case {
         const char* line;
         const char* name;
         int format;
+        int useFossil;
     } cases[] = {
-        {"node1.cfg /FD", "Line One", 3},
-        {"node1.cfg /FD /DROP=nodes/door32.sys", "FromLine", 11},
-        {"node1.cfg /drop:nodes/door32.sys /FD", "FromLine", 11},
+        {"node1.cfg /FD", "Line One", 3, 1},
+        {"node1.cfg /FD /DROP=nodes/door32.sys", "FromLine", 11, 1},
+        {"node1.cfg /drop:nodes/door32.sys /FD", "FromLine", 11, 1},
+        // "/fd" inside the path is no /FD of its own
+        {"node1.cfg /DROP=nodes/fdoors/Door32.sys", "FromLine", 11, 0},
     };
     for (const auto& c : cases) {
         resetProgramState();
@@ -239,7 +246,14 @@ TEST_F(StartUpTest, DropFileFromTheCommandLine) {
         doorStartUp();
         EXPECT_EQ(session.fullName, c.name) << c.line;
         EXPECT_EQ(session.dropFileFormat, c.format) << c.line;
+        EXPECT_EQ(door.useFossil, c.useFossil) << c.line;
     }
+    // nor does it keep LOCAL from being a local session
+    resetProgramState();
+    session.doorName = "Gorvant";
+    door.commandLine = "node1.cfg LOCAL /DROP=nodes/fdoors/Door32.sys";
+    doorStartUp();
+    EXPECT_EQ(session.fullName, "SysOp");
     resetProgramState();
     door.commandLine = "node1.cfg /FD /DROP=";
     EXPECT_EQ(runToEnd([] { doorStartUp(); }), kExitConfiguration);

@@ -293,7 +293,10 @@ class CheckTest(CheckBase):
             shutil.copy(os.path.join(os.path.dirname(__file__), "fixtures", "wwiv", "door32.sys"), path)
             return path
         for build, args, socket in ((wwiv_door32, (), True), (fx.door_sys, ("/FD",), False),
-                                    (fx.door_sys, ("/NOTELNET", "/CONNECT=2399"), True)):
+                                    (fx.door_sys, ("/NOTELNET", "/CONNECT=2399"), True),
+                                    # the words only as a part of a path
+                                    (fx.door_sys, ("/FD", "/DROP=/srv/socket/connect/notelnet/DOOR.SYS"),
+                                     False)):
             r = self.check(build, *args)
             self.assertEqual("A socket entry: the board hands the caller's socket only" in r.stdout,
                              socket, (args, r.stdout))
@@ -359,6 +362,17 @@ class CheckTest(CheckBase):
         self.assertIsNone(self.folder.read("TULVEX.ERR"))
         self.assertIsNone(self.folder.read("gorvant.log"))
 
+
+    def test_a_refused_configuration_gives_its_own_reason(self):
+        self.folder.write("NODE1.CFG", b"C:\\DOOR.SYS\r\nMy BBS\r\nJane\r\nDoe\r\n")
+        for args, reason in [
+                (("NODE7.CFG", "/FD"), "names one node's drop file (no marker, no /DROP=)"),
+                (("NODE1.CFG", "/FD", "/DROP="), "/DROP= on the command line names no file")]:
+            r = run([GORVANT, "--check", *args], cwd=self.folder.path)
+            self.assertEqual(r.returncode, 1, r.stdout)
+            self.assertIn(f"configuration file {args[0]} cannot be used: ", r.stdout)
+            self.assertIn(reason, r.stdout)
+            self.assertNotIn("it needs four lines", r.stdout)
 
     def test_ledger_and_pending_results_as_a_session_would_meet_them(self):
         self.folder.set_ledger([("Old Timer", 300, "12-11-2026"), ("Jo", 20, "12-10-2026")])
