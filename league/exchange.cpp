@@ -139,6 +139,13 @@ i64 bigNumber(const std::string& text) {
     return end && *end == '\0' && !text.empty() ? value : 0;
 }
 
+// True when the file is there, whether or not this user may read it: one
+// that cannot be read goes on to the read and its failure, never taken for
+// missing and written over.
+bool inFolder(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
 }  // namespace
 
 QuietFailures::QuietFailures() : outer_(quietFailures) {
@@ -167,7 +174,7 @@ bool replaceDoorFile(const std::string& name, const std::string& bytes) {
 
 bool loadConfig(Config& config, std::vector<std::string>& problems, bool& present) {
     const std::string path = files::resolve(kConfigName);
-    present = files::exists(path) || ::access(path.c_str(), F_OK) == 0;
+    present = inFolder(path);
     if (!present) return false;
     std::string text;
     const int code = files::readAll(path, text);
@@ -183,7 +190,7 @@ State loadState() {
     State state;
     const std::string path = files::resolve(kStateName);
     std::string bytes;
-    if (!files::exists(path) || !readDoorFile(kStateName, bytes)) return state;
+    if (!inFolder(path) || !readDoorFile(kStateName, bytes)) return state;
     std::vector<std::string> values = parseDataValues(bytes);
     if (values.size() >= 2) {
         state.season = bigNumber(values[0]);
@@ -210,7 +217,7 @@ std::string nowText() {
 bool loadStandings(Standings& standings) {
     standings = Standings{};
     const std::string path = files::resolve(kStandingsName);
-    if (!files::exists(path)) return true;
+    if (!inFolder(path)) return true;
     std::string bytes;
     if (!readDoorFile(kStandingsName, bytes)) return false;
     if (!readStandings(bytes, standings)) return !failed(files::kPastEnd, path);
@@ -220,7 +227,7 @@ bool loadStandings(Standings& standings) {
 Packet storedTable(bool& present) {
     Packet none;
     const std::string path = files::resolve(kTableName);
-    present = files::exists(path);
+    present = inFolder(path);
     std::string bytes;
     if (!present || !readDoorFile(kTableName, bytes)) {
         present = false;
@@ -314,7 +321,7 @@ void flushStaged(const Config& config, const Address& to) {
     const std::string flowPath = joinPath(place.folder, place.base + ".flo");
     std::string flow, kept;
     std::vector<std::string> superseded;
-    if (files::exists(flowPath) || ::access(flowPath.c_str(), F_OK) == 0) {
+    if (inFolder(flowPath)) {
         const int code = files::readAll(flowPath, flow);
         if (code != 0) return handOverFailed(to, code, flowPath);
     }
