@@ -36,10 +36,6 @@ namespace {
 
 bool quietFailures = false;
 
-std::string failureText(int code, const std::string& path) {
-    return errorMessage(code) + " (error " + std::to_string(code) + ") at " + path;
-}
-
 std::string joinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
@@ -147,6 +143,20 @@ bool inFolder(const std::string& path) {
 }
 
 }  // namespace
+
+std::string errorText(int code) {
+    return errorMessage(code) + ", error " + std::to_string(code);
+}
+
+std::string failureText(int code, const std::string& path) {
+    return errorMessage(code) + " (error " + std::to_string(code) + ") at " + path;
+}
+
+bool removeFile(const std::string& path) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+    failed(files::codeFromErrno(errno, path), path);
+    return false;
+}
 
 QuietFailures::QuietFailures() : outer_(quietFailures) {
     quietFailures = true;
@@ -265,9 +275,7 @@ void queuePacket(const Config& config, const Packet& packet, const std::string& 
     // Only the newest waits: an older staged packet for the same board goes.
     for (const std::string& old : folderNames(kStagingFolder)) {
         if (!startsWithIgnoringCase(old, prefix) || old == name) continue;
-        const std::string path = joinPath(kStagingFolder, old);
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-            failed(files::codeFromErrno(errno, path), path);
+        removeFile(joinPath(kStagingFolder, old));
     }
     const std::string path = joinPath(kStagingFolder, name);
     if (failed(files::replaceAtomically(path, bytes), path)) return;
@@ -286,11 +294,8 @@ void flushStaged(const Config& config, const Address& to) {
         return a.size() != b.size() ? a.size() < b.size() : a < b;
     });
     const std::string name = staged.back();
-    for (std::size_t k = 0; k + 1 < staged.size(); ++k) {
-        const std::string path = joinPath(kStagingFolder, staged[k]);
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-            failed(files::codeFromErrno(errno, path), path);
-    }
+    for (std::size_t k = 0; k + 1 < staged.size(); ++k)
+        removeFile(joinPath(kStagingFolder, staged[k]));
 
     FlowPlace place = flowPlace(config, to);
     if (to.point != 0 && files::isDirectory(place.folder.substr(0, place.folder.rfind('/'))) &&
@@ -352,9 +357,7 @@ void flushStaged(const Config& config, const Address& to) {
         if (path != target && ::unlink(path.c_str()) != 0 && errno != ENOENT)
             doorLog("league: an older packet in the outbound cannot be removed: " +
                     failureText(files::codeFromErrno(errno, path), path));
-    const std::string done = joinPath(kStagingFolder, name);
-    if (::unlink(done.c_str()) != 0 && errno != ENOENT)
-        failed(files::codeFromErrno(errno, done), done);
+    removeFile(joinPath(kStagingFolder, name));
 }
 
 void sendResults(const Config& config, State& state, BoardPlayers board) {

@@ -31,11 +31,18 @@ class QuietFailures {
   private:
     bool outer_;
 };
+// A failure's text: "Permission denied, error 70", and with the path
+// "Permission denied (error 70) at PATH".
+std::string errorText(int code);
+std::string failureText(int code, const std::string& path);
 // False for code 0; otherwise reports or logs the failure and returns true.
 bool failed(int code, const std::string& path);
 // A file of the door folder read or replaced; false when that failed.
 bool readDoorFile(const std::string& name, std::string& bytes);
 bool replaceDoorFile(const std::string& name, const std::string& bytes);
+// Removes a file (one already gone is fine); false, reported or logged, when
+// that failed.
+bool removeFile(const std::string& path);
 
 // True with the configuration when LEAGUE.CFG exists and is in order; the
 // problems otherwise (none when the file is absent).

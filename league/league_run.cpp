@@ -61,8 +61,7 @@ void refuse(const std::string& folder, const std::string& name, const std::strin
     if (::mkdir(kBadFolder, 0777) != 0 && errno != EEXIST) {
         const int code = files::codeFromErrno(errno, kBadFolder);
         doorLog("league: refused " + name + " from the inbound (" + why +
-                "); bad/ cannot be made (" + errorMessage(code) + ", error " +
-                std::to_string(code) + "), so it stays there");
+                "); bad/ cannot be made (" + errorText(code) + "), so it stays there");
         return;
     }
     const std::string from = folder + "/" + name;
@@ -82,8 +81,7 @@ void refuse(const std::string& folder, const std::string& name, const std::strin
     if (ec) {
         const int code = files::codeFromErrno(ec.value(), from);
         doorLog("league: refused " + name + " from the inbound (" + why +
-                "); it cannot be moved to bad/ (" + errorMessage(code) + ", error " +
-                std::to_string(code) + "), so it stays there");
+                "); it cannot be moved to bad/ (" + errorText(code) + "), so it stays there");
         return;
     }
     doorLog("league: refused " + name + " from the inbound (" + why + "); moved to bad/");
@@ -137,8 +135,8 @@ int exchange(BoardPlayers board, bool resend) {
     }
     if (ec) {
         const int code = files::codeFromErrno(ec.value(), inbound);
-        doorLog("league: the inbound folder " + inbound + " cannot be read (" + errorMessage(code) +
-                ", error " + std::to_string(code) + "); see gorvant --league-check");
+        doorLog("league: the inbound folder " + inbound + " cannot be read (" + errorText(code) +
+                "); see gorvant --league-check");
         std::fprintf(stderr, "gorvant --league: the inbound folder %s cannot be read: %s\n",
                      inbound.c_str(), errorMessage(code).c_str());
     }
@@ -160,8 +158,8 @@ int exchange(BoardPlayers board, bool resend) {
         if (int code = files::readAll(path, bytes); code != 0) {
             // Another user's file this one may not read: it waits for a run
             // that may (see gorvant --league-check).
-            doorLog("league: " + name + " in the inbound cannot be read (" + errorMessage(code) +
-                    ", error " + std::to_string(code) + "); skipped, it stays there");
+            doorLog("league: " + name + " in the inbound cannot be read (" + errorText(code) +
+                    "); skipped, it stays there");
             std::fprintf(stderr, "gorvant --league: skipped %s: %s\n", name.c_str(),
                          errorMessage(code).c_str());
             ++skipped;
@@ -234,8 +232,7 @@ int exchange(BoardPlayers board, bool resend) {
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
             const int code = files::codeFromErrno(errno, path);
             doorLog("league: " + path + " was taken but cannot be removed from the inbound (" +
-                    errorMessage(code) + ", error " + std::to_string(code) +
-                    "); see gorvant --league-check");
+                    errorText(code) + "); see gorvant --league-check");
         }
     }
     std::printf("gorvant --league: %zu packets taken, %d refused", taken.size(), refused);
