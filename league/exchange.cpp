@@ -376,9 +376,8 @@ void sendResults(const Config& config, State& state, BoardPlayers board) {
     queuePacket(config, packet, config.key);
 }
 
-void sendTable(const Config& config, const Standings& standings, bool force,
-               BoardPlayers board) {
-    State state = loadState();
+void sendTable(const Config& config, const Standings& standings, State& state,
+               bool stateChanged, bool force, BoardPlayers board) {
     const std::string now = nowText();
     BoardStanding own{config.address, state.season, 0, state.time.empty() ? now : state.time,
                       bestPlayers(board())};
@@ -390,10 +389,13 @@ void sendTable(const Config& config, const Standings& standings, bool force,
     // age at which boards stop offering it, so that a quiet league's table
     // stays on offer while the hub runs.
     const bool aging = present && tableTooOld(shown.time, now, std::max(1, config.tableDays / 2));
-    if (present && !force && !aging && sameStandings(fresh, shown)) return;
+    if (present && !force && !aging && sameStandings(fresh, shown)) {
+        if (stateChanged) saveState(state);
+        return;
+    }
     state.sequence = sequence;
     if (state.time.empty()) state.time = own.time;
-    saveState(state);
+    if (!saveState(state)) return;
     if (!publishTable(writePacket(fresh, ""), fresh)) return;
     for (const MemberBoard& m : config.members) {
         Packet copy = fresh;
@@ -430,14 +432,15 @@ void leagueAfterGame(bool newSeason, league::BoardPlayers board) {
     if (newSeason) ++state.season;
     state.time = nowText();
     if (config.role == Role::member) return sendResults(config, state, board);
-    // The hub's own game reaches the table at once.
-    if (!saveState(state)) return;
+    // The hub's own game reaches the table at once; its counters are saved
+    // even when the standings cannot be.
     Standings standings;
-    if (!loadStandings(standings)) return;
-    if (dropRemovedBoards(standings, config) &&
-        !replaceDoorFile(kStandingsName, writeStandings(standings)))
+    if (!loadStandings(standings) || (dropRemovedBoards(standings, config) &&
+                                      !replaceDoorFile(kStandingsName, writeStandings(standings)))) {
+        saveState(state);
         return;
-    sendTable(config, standings, false, board);
+    }
+    sendTable(config, standings, state, true, false, board);
 }
 
 void offerLeagueTopTen(const std::string& ask) {

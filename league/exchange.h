@@ -77,8 +77,10 @@ void flushStaged(const Config& config, const Address& to);
 // A member: its best standings go to the hub under a new sequence number.
 void sendResults(const Config& config, State& state, BoardPlayers board);
 // The hub: the table of the standings and its own ledger is published and
-// queued for every member when it changed (or with `force`).
-void sendTable(const Config& config, const Standings& standings, bool force,
-               BoardPlayers board);
+// queued for every member when it changed (or with `force`). The hub's
+// counters are the caller's: saved here once, when a table goes or when the
+// caller changed them (`stateChanged`).
+void sendTable(const Config& config, const Standings& standings, State& state,
+               bool stateChanged, bool force, BoardPlayers board);
 
 }  // namespace league

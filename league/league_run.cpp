@@ -116,9 +116,12 @@ int exchange(BoardPlayers board, bool resend) {
     files::DirFlushBatch flushOnce;
 
     Standings standings;
-    if (config.role == Role::hub) loadStandings(standings);  // reported when it fails
     bool tablePresent = false;
-    Packet table = storedTable(tablePresent);
+    Packet table;  // the member's
+    if (config.role == Role::hub)
+        loadStandings(standings);  // reported when it fails
+    else
+        table = storedTable(tablePresent);
     std::string newTableBytes;
     Packet newTable;
     bool standingsChanged = false;
@@ -212,7 +215,8 @@ int exchange(BoardPlayers board, bool resend) {
             doorLog("league: the standings of boards no longer in LEAGUE.CFG left the table");
         }
         if (standingsChanged) replaceDoorFile(kStandingsName, writeStandings(standings));
-        sendTable(config, standings, resend, board);
+        State state = loadState();
+        sendTable(config, standings, state, false, resend, board);
         for (const MemberBoard& m : config.members) flushStaged(config, m.address);
     } else {
         if (!newTableBytes.empty()) {
