@@ -20,6 +20,7 @@
 
 #include "display/display.h"
 #include "door/door.h"
+#include "core/text.h"
 #include "league/exchange.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
@@ -57,10 +58,11 @@ void pruneBad() {
 // Moves a refused packet to bad/ (under a free name) and logs why. A packet
 // that cannot be moved stays in the inbound, logged; the run goes on.
 void refuse(const std::string& folder, const std::string& name, const std::string& why) {
-    std::fprintf(stderr, "gorvant --league: refused %s: %s\n", name.c_str(), why.c_str());
+    const std::string shown = shownName(name);
+    std::fprintf(stderr, "gorvant --league: refused %s: %s\n", shown.c_str(), why.c_str());
     if (::mkdir(kBadFolder, 0777) != 0 && errno != EEXIST) {
         const int code = files::codeFromErrno(errno, kBadFolder);
-        doorLog("league: refused " + name + " from the inbound (" + why +
+        doorLog("league: refused " + shown + " from the inbound (" + why +
                 "); bad/ cannot be made (" + errorText(code) + "), so it stays there");
         return;
     }
@@ -80,11 +82,11 @@ void refuse(const std::string& folder, const std::string& name, const std::strin
     }
     if (ec) {
         const int code = files::codeFromErrno(ec.value(), from);
-        doorLog("league: refused " + name + " from the inbound (" + why +
+        doorLog("league: refused " + shown + " from the inbound (" + why +
                 "); it cannot be moved to bad/ (" + errorText(code) + "), so it stays there");
         return;
     }
-    doorLog("league: refused " + name + " from the inbound (" + why + "); moved to bad/");
+    doorLog("league: refused " + shown + " from the inbound (" + why + "); moved to bad/");
     pruneBad();
 }
 
@@ -125,7 +127,7 @@ int exchange(BoardPlayers board, bool resend) {
     std::string newTableBytes;
     Packet newTable;
     bool standingsChanged = false;
-    std::vector<std::string> taken;
+    std::vector<std::string> taken;  // names in the inbound
     int refused = 0, skipped = 0;
 
     std::vector<std::string> names;
@@ -161,9 +163,9 @@ int exchange(BoardPlayers board, bool resend) {
         if (int code = files::readAll(path, bytes); code != 0) {
             // Another user's file this one may not read: it waits for a run
             // that may (see gorvant --league-check).
-            doorLog("league: " + name + " in the inbound cannot be read (" + errorText(code) +
-                    "); skipped, it stays there");
-            std::fprintf(stderr, "gorvant --league: skipped %s: %s\n", name.c_str(),
+            doorLog("league: " + shownName(name) + " in the inbound cannot be read (" +
+                    errorText(code) + "); skipped, it stays there");
+            std::fprintf(stderr, "gorvant --league: skipped %s: %s\n", shownName(name).c_str(),
                          errorMessage(code).c_str());
             ++skipped;
             continue;
@@ -193,7 +195,7 @@ int exchange(BoardPlayers board, bool resend) {
                    " is not newer than the one merged");
             } else {
                 standingsChanged = true;
-                taken.push_back(path);
+                taken.push_back(name);
                 doorLog("league: merged results " + std::to_string(p.sequence) + " of " +
                         addressText(p.from));
             }
@@ -204,7 +206,7 @@ int exchange(BoardPlayers board, bool resend) {
             } else {
                 newTable = p;
                 newTableBytes = bytes;
-                taken.push_back(path);
+                taken.push_back(name);
             }
         }
     }
@@ -232,11 +234,13 @@ int exchange(BoardPlayers board, bool resend) {
         }
     }
     if (resend) doorLog("league: the newest standings sent again (gorvant --league resend)");
-    for (const std::string& path : taken) {
+    for (const std::string& name : taken) {
+        const std::string path = inbound + "/" + name;
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
             const int code = files::codeFromErrno(errno, path);
-            doorLog("league: " + path + " was taken but cannot be removed from the inbound (" +
-                    errorText(code) + "); see gorvant --league-check");
+            doorLog("league: " + inbound + "/" + shownName(name) +
+                    " was taken but cannot be removed from the inbound (" + errorText(code) +
+                    "); see gorvant --league-check");
         }
     }
     std::printf("gorvant --league: %zu packets taken, %d refused", taken.size(), refused);

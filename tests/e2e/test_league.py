@@ -337,6 +337,8 @@ class LeagueTest(DoorTest):
                 head.replace(b"{}", MEMBER_B.encode()).replace(b"sequence 9", b"sequence 5")
                 + b'player "Evil\x1b[2J\x9b31mEve",650,"12-12-2026"\r\nend\r\n',
                 KEYS[MEMBER_B]),
+            # escape bytes in the file's own name: shown and logged without them
+            "gvl_\x1b[2J\x07x.glp": b"not a packet\r\n",
         }
         for name, data in bad.items():
             with open(os.path.join(inbound, name), "wb") as f:
@@ -360,6 +362,9 @@ class LeagueTest(DoorTest):
         self.assertNotIn(b"\x9b", table)
         for key in KEYS.values():
             self.assertNotIn(key, log)
+        self.assertIn("refused gvl_[2Jx.glp from the inbound", log)
+        self.assertNotIn("\x1b", log)
+        self.assertNotIn(b"\x1b", r.stderr)
 
         # bad/ keeps the newest 100 refused packets
         junk = [f"gvl_1-1-9-0_1-1-1-0_{k:012}.glp" for k in range(1, 111)]
