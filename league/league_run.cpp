@@ -56,15 +56,16 @@ void pruneBad() {
 }
 
 // Moves a refused packet to bad/ (under a free name) and logs why. A packet
-// that cannot be moved stays in the inbound, logged; the run goes on.
-void refuse(const std::string& folder, const std::string& name, const std::string& why) {
+// that cannot be moved stays in the inbound, logged; the run goes on. True
+// when it went to bad/.
+bool refuse(const std::string& folder, const std::string& name, const std::string& why) {
     const std::string shown = shownName(name);
     std::fprintf(stderr, "gorvant --league: refused %s: %s\n", shown.c_str(), why.c_str());
     if (::mkdir(kBadFolder, 0777) != 0 && errno != EEXIST) {
         const int code = files::codeFromErrno(errno, kBadFolder);
         doorLog("league: refused " + shown + " from the inbound (" + why +
                 "); bad/ cannot be made (" + errorText(code) + "), so it stays there");
-        return;
+        return false;
     }
     const std::string from = folder + "/" + name;
     std::string to = std::string(kBadFolder) + "/" + name;
@@ -84,10 +85,10 @@ void refuse(const std::string& folder, const std::string& name, const std::strin
         const int code = files::codeFromErrno(ec.value(), from);
         doorLog("league: refused " + shown + " from the inbound (" + why +
                 "); it cannot be moved to bad/ (" + errorText(code) + "), so it stays there");
-        return;
+        return false;
     }
     doorLog("league: refused " + shown + " from the inbound (" + why + "); moved to bad/");
-    pruneBad();
+    return true;
 }
 
 int exchange(BoardPlayers board, bool resend) {
@@ -129,6 +130,7 @@ int exchange(BoardPlayers board, bool resend) {
     bool standingsChanged = false;
     std::vector<std::string> taken;  // names in the inbound
     int refused = 0, skipped = 0;
+    bool toBad = false;
 
     std::vector<std::string> names;
     std::error_code ec;
@@ -152,7 +154,7 @@ int exchange(BoardPlayers board, bool resend) {
         auto size = files::size(path);
         if (!size) continue;  // gone meanwhile
         auto no = [&](const std::string& why) {
-            refuse(inbound, name, why);
+            toBad = refuse(inbound, name, why) || toBad;
             ++refused;
         };
         if (static_cast<std::uint64_t>(*size) > kMaxPacketBytes) {
@@ -243,6 +245,7 @@ int exchange(BoardPlayers board, bool resend) {
                     "); see gorvant --league-check");
         }
     }
+    if (toBad) pruneBad();
     std::printf("gorvant --league: %zu packets taken, %d refused", taken.size(), refused);
     if (skipped > 0) std::printf(", %d skipped", skipped);
     std::printf("\n");
