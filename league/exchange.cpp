@@ -36,10 +36,6 @@ namespace {
 
 bool quietFailures = false;
 
-std::string failureText(int code, const std::string& path) {
-    return errorMessage(code) + " (error " + std::to_string(code) + ") at " + path;
-}
-
 std::string joinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
@@ -139,7 +135,28 @@ i64 bigNumber(const std::string& text) {
     return end && *end == '\0' && !text.empty() ? value : 0;
 }
 
+// True when the file is there, whether or not this user may read it: one
+// that cannot be read goes on to the read and its failure, never taken for
+// missing and written over.
+bool inFolder(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
 }  // namespace
+
+std::string errorText(int code) {
+    return errorMessage(code) + ", error " + std::to_string(code);
+}
+
+std::string failureText(int code, const std::string& path) {
+    return errorMessage(code) + " (error " + std::to_string(code) + ") at " + path;
+}
+
+bool removeFile(const std::string& path) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+    failed(files::codeFromErrno(errno, path), path);
+    return false;
+}
 
 QuietFailures::QuietFailures() : outer_(quietFailures) {
     quietFailures = true;
@@ -167,7 +184,7 @@ bool replaceDoorFile(const std::string& name, const std::string& bytes) {
 
 bool loadConfig(Config& config, std::vector<std::string>& problems, bool& present) {
     const std::string path = files::resolve(kConfigName);
-    present = files::exists(path) || ::access(path.c_str(), F_OK) == 0;
+    present = inFolder(path);
     if (!present) return false;
     std::string text;
     const int code = files::readAll(path, text);
@@ -183,7 +200,7 @@ State loadState() {
     State state;
     const std::string path = files::resolve(kStateName);
     std::string bytes;
-    if (!files::exists(path) || !readDoorFile(kStateName, bytes)) return state;
+    if (!inFolder(path) || !readDoorFile(kStateName, bytes)) return state;
     std::vector<std::string> values = parseDataValues(bytes);
     if (values.size() >= 2) {
         state.season = bigNumber(values[0]);
@@ -210,7 +227,7 @@ std::string nowText() {
 bool loadStandings(Standings& standings) {
     standings = Standings{};
     const std::string path = files::resolve(kStandingsName);
-    if (!files::exists(path)) return true;
+    if (!inFolder(path)) return true;
     std::string bytes;
     if (!readDoorFile(kStandingsName, bytes)) return false;
     if (!readStandings(bytes, standings)) return !failed(files::kPastEnd, path);
@@ -220,7 +237,7 @@ bool loadStandings(Standings& standings) {
 Packet storedTable(bool& present) {
     Packet none;
     const std::string path = files::resolve(kTableName);
-    present = files::exists(path);
+    present = inFolder(path);
     std::string bytes;
     if (!present || !readDoorFile(kTableName, bytes)) {
         present = false;
@@ -258,9 +275,7 @@ void queuePacket(const Config& config, const Packet& packet, const std::string& 
     // Only the newest waits: an older staged packet for the same board goes.
     for (const std::string& old : folderNames(kStagingFolder)) {
         if (!startsWithIgnoringCase(old, prefix) || old == name) continue;
-        const std::string path = joinPath(kStagingFolder, old);
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-            failed(files::codeFromErrno(errno, path), path);
+        removeFile(joinPath(kStagingFolder, old));
     }
     const std::string path = joinPath(kStagingFolder, name);
     if (failed(files::replaceAtomically(path, bytes), path)) return;
@@ -279,11 +294,8 @@ void flushStaged(const Config& config, const Address& to) {
         return a.size() != b.size() ? a.size() < b.size() : a < b;
     });
     const std::string name = staged.back();
-    for (std::size_t k = 0; k + 1 < staged.size(); ++k) {
-        const std::string path = joinPath(kStagingFolder, staged[k]);
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-            failed(files::codeFromErrno(errno, path), path);
-    }
+    for (std::size_t k = 0; k + 1 < staged.size(); ++k)
+        removeFile(joinPath(kStagingFolder, staged[k]));
 
     FlowPlace place = flowPlace(config, to);
     if (to.point != 0 && files::isDirectory(place.folder.substr(0, place.folder.rfind('/'))) &&
@@ -314,7 +326,7 @@ void flushStaged(const Config& config, const Address& to) {
     const std::string flowPath = joinPath(place.folder, place.base + ".flo");
     std::string flow, kept;
     std::vector<std::string> superseded;
-    if (files::exists(flowPath) || ::access(flowPath.c_str(), F_OK) == 0) {
+    if (inFolder(flowPath)) {
         const int code = files::readAll(flowPath, flow);
         if (code != 0) return handOverFailed(to, code, flowPath);
     }
@@ -345,9 +357,7 @@ void flushStaged(const Config& config, const Address& to) {
         if (path != target && ::unlink(path.c_str()) != 0 && errno != ENOENT)
             doorLog("league: an older packet in the outbound cannot be removed: " +
                     failureText(files::codeFromErrno(errno, path), path));
-    const std::string done = joinPath(kStagingFolder, name);
-    if (::unlink(done.c_str()) != 0 && errno != ENOENT)
-        failed(files::codeFromErrno(errno, done), done);
+    removeFile(joinPath(kStagingFolder, name));
 }
 
 void sendResults(const Config& config, State& state, BoardPlayers board) {
@@ -366,9 +376,8 @@ void sendResults(const Config& config, State& state, BoardPlayers board) {
     queuePacket(config, packet, config.key);
 }
 
-void sendTable(const Config& config, const Standings& standings, bool force,
-               BoardPlayers board) {
-    State state = loadState();
+void sendTable(const Config& config, const Standings& standings, State& state,
+               bool stateChanged, bool force, BoardPlayers board) {
     const std::string now = nowText();
     BoardStanding own{config.address, state.season, 0, state.time.empty() ? now : state.time,
                       bestPlayers(board())};
@@ -380,10 +389,13 @@ void sendTable(const Config& config, const Standings& standings, bool force,
     // age at which boards stop offering it, so that a quiet league's table
     // stays on offer while the hub runs.
     const bool aging = present && tableTooOld(shown.time, now, std::max(1, config.tableDays / 2));
-    if (present && !force && !aging && sameStandings(fresh, shown)) return;
+    if (present && !force && !aging && sameStandings(fresh, shown)) {
+        if (stateChanged) saveState(state);
+        return;
+    }
     state.sequence = sequence;
     if (state.time.empty()) state.time = own.time;
-    saveState(state);
+    if (!saveState(state)) return;
     if (!publishTable(writePacket(fresh, ""), fresh)) return;
     for (const MemberBoard& m : config.members) {
         Packet copy = fresh;
@@ -420,14 +432,15 @@ void leagueAfterGame(bool newSeason, league::BoardPlayers board) {
     if (newSeason) ++state.season;
     state.time = nowText();
     if (config.role == Role::member) return sendResults(config, state, board);
-    // The hub's own game reaches the table at once.
-    if (!saveState(state)) return;
+    // The hub's own game reaches the table at once; its counters are saved
+    // even when the standings cannot be.
     Standings standings;
-    if (!loadStandings(standings)) return;
-    if (dropRemovedBoards(standings, config) &&
-        !replaceDoorFile(kStandingsName, writeStandings(standings)))
+    if (!loadStandings(standings) || (dropRemovedBoards(standings, config) &&
+                                      !replaceDoorFile(kStandingsName, writeStandings(standings)))) {
+        saveState(state);
         return;
-    sendTable(config, standings, false, board);
+    }
+    sendTable(config, standings, state, true, false, board);
 }
 
 void offerLeagueTopTen(const std::string& ask) {

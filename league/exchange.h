@@ -31,11 +31,18 @@ class QuietFailures {
   private:
     bool outer_;
 };
+// A failure's text: "Permission denied, error 70", and with the path
+// "Permission denied (error 70) at PATH".
+std::string errorText(int code);
+std::string failureText(int code, const std::string& path);
 // False for code 0; otherwise reports or logs the failure and returns true.
 bool failed(int code, const std::string& path);
 // A file of the door folder read or replaced; false when that failed.
 bool readDoorFile(const std::string& name, std::string& bytes);
 bool replaceDoorFile(const std::string& name, const std::string& bytes);
+// Removes a file (one already gone is fine); false, reported or logged, when
+// that failed.
+bool removeFile(const std::string& path);
 
 // True with the configuration when LEAGUE.CFG exists and is in order; the
 // problems otherwise (none when the file is absent).
@@ -70,8 +77,10 @@ void flushStaged(const Config& config, const Address& to);
 // A member: its best standings go to the hub under a new sequence number.
 void sendResults(const Config& config, State& state, BoardPlayers board);
 // The hub: the table of the standings and its own ledger is published and
-// queued for every member when it changed (or with `force`).
-void sendTable(const Config& config, const Standings& standings, bool force,
-               BoardPlayers board);
+// queued for every member when it changed (or with `force`). The hub's
+// counters are the caller's: saved here once, when a table goes or when the
+// caller changed them (`stateChanged`).
+void sendTable(const Config& config, const Standings& standings, State& state,
+               bool stateChanged, bool force, BoardPlayers board);
 
 }  // namespace league

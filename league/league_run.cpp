@@ -20,6 +20,7 @@
 
 #include "display/display.h"
 #include "door/door.h"
+#include "core/text.h"
 #include "league/exchange.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
@@ -55,15 +56,16 @@ void pruneBad() {
 }
 
 // Moves a refused packet to bad/ (under a free name) and logs why. A packet
-// that cannot be moved stays in the inbound, logged; the run goes on.
-void refuse(const std::string& folder, const std::string& name, const std::string& why) {
-    std::fprintf(stderr, "gorvant --league: refused %s: %s\n", name.c_str(), why.c_str());
+// that cannot be moved stays in the inbound, logged; the run goes on. True
+// when it went to bad/.
+bool refuse(const std::string& folder, const std::string& name, const std::string& why) {
+    const std::string shown = shownName(name);
+    std::fprintf(stderr, "gorvant --league: refused %s: %s\n", shown.c_str(), why.c_str());
     if (::mkdir(kBadFolder, 0777) != 0 && errno != EEXIST) {
         const int code = files::codeFromErrno(errno, kBadFolder);
-        doorLog("league: refused " + name + " from the inbound (" + why +
-                "); bad/ cannot be made (" + errorMessage(code) + ", error " +
-                std::to_string(code) + "), so it stays there");
-        return;
+        doorLog("league: refused " + shown + " from the inbound (" + why +
+                "); bad/ cannot be made (" + errorText(code) + "), so it stays there");
+        return false;
     }
     const std::string from = folder + "/" + name;
     std::string to = std::string(kBadFolder) + "/" + name;
@@ -81,13 +83,12 @@ void refuse(const std::string& folder, const std::string& name, const std::strin
     }
     if (ec) {
         const int code = files::codeFromErrno(ec.value(), from);
-        doorLog("league: refused " + name + " from the inbound (" + why +
-                "); it cannot be moved to bad/ (" + errorMessage(code) + ", error " +
-                std::to_string(code) + "), so it stays there");
-        return;
+        doorLog("league: refused " + shown + " from the inbound (" + why +
+                "); it cannot be moved to bad/ (" + errorText(code) + "), so it stays there");
+        return false;
     }
-    doorLog("league: refused " + name + " from the inbound (" + why + "); moved to bad/");
-    pruneBad();
+    doorLog("league: refused " + shown + " from the inbound (" + why + "); moved to bad/");
+    return true;
 }
 
 int exchange(BoardPlayers board, bool resend) {
@@ -118,14 +119,18 @@ int exchange(BoardPlayers board, bool resend) {
     files::DirFlushBatch flushOnce;
 
     Standings standings;
-    if (config.role == Role::hub) loadStandings(standings);  // reported when it fails
     bool tablePresent = false;
-    Packet table = storedTable(tablePresent);
+    Packet table;  // the member's
+    if (config.role == Role::hub)
+        loadStandings(standings);  // reported when it fails
+    else
+        table = storedTable(tablePresent);
     std::string newTableBytes;
     Packet newTable;
     bool standingsChanged = false;
-    std::vector<std::string> taken;
+    std::vector<std::string> taken;  // names in the inbound
     int refused = 0, skipped = 0;
+    bool toBad = false;
 
     std::vector<std::string> names;
     std::error_code ec;
@@ -137,8 +142,8 @@ int exchange(BoardPlayers board, bool resend) {
     }
     if (ec) {
         const int code = files::codeFromErrno(ec.value(), inbound);
-        doorLog("league: the inbound folder " + inbound + " cannot be read (" + errorMessage(code) +
-                ", error " + std::to_string(code) + "); see gorvant --league-check");
+        doorLog("league: the inbound folder " + inbound + " cannot be read (" + errorText(code) +
+                "); see gorvant --league-check");
         std::fprintf(stderr, "gorvant --league: the inbound folder %s cannot be read: %s\n",
                      inbound.c_str(), errorMessage(code).c_str());
     }
@@ -149,7 +154,7 @@ int exchange(BoardPlayers board, bool resend) {
         auto size = files::size(path);
         if (!size) continue;  // gone meanwhile
         auto no = [&](const std::string& why) {
-            refuse(inbound, name, why);
+            toBad = refuse(inbound, name, why) || toBad;
             ++refused;
         };
         if (static_cast<std::uint64_t>(*size) > kMaxPacketBytes) {
@@ -160,9 +165,9 @@ int exchange(BoardPlayers board, bool resend) {
         if (int code = files::readAll(path, bytes); code != 0) {
             // Another user's file this one may not read: it waits for a run
             // that may (see gorvant --league-check).
-            doorLog("league: " + name + " in the inbound cannot be read (" + errorMessage(code) +
-                    ", error " + std::to_string(code) + "); skipped, it stays there");
-            std::fprintf(stderr, "gorvant --league: skipped %s: %s\n", name.c_str(),
+            doorLog("league: " + shownName(name) + " in the inbound cannot be read (" +
+                    errorText(code) + "); skipped, it stays there");
+            std::fprintf(stderr, "gorvant --league: skipped %s: %s\n", shownName(name).c_str(),
                          errorMessage(code).c_str());
             ++skipped;
             continue;
@@ -192,7 +197,7 @@ int exchange(BoardPlayers board, bool resend) {
                    " is not newer than the one merged");
             } else {
                 standingsChanged = true;
-                taken.push_back(path);
+                taken.push_back(name);
                 doorLog("league: merged results " + std::to_string(p.sequence) + " of " +
                         addressText(p.from));
             }
@@ -203,7 +208,7 @@ int exchange(BoardPlayers board, bool resend) {
             } else {
                 newTable = p;
                 newTableBytes = bytes;
-                taken.push_back(path);
+                taken.push_back(name);
             }
         }
     }
@@ -214,7 +219,8 @@ int exchange(BoardPlayers board, bool resend) {
             doorLog("league: the standings of boards no longer in LEAGUE.CFG left the table");
         }
         if (standingsChanged) replaceDoorFile(kStandingsName, writeStandings(standings));
-        sendTable(config, standings, resend, board);
+        State state = loadState();
+        sendTable(config, standings, state, false, resend, board);
         for (const MemberBoard& m : config.members) flushStaged(config, m.address);
     } else {
         if (!newTableBytes.empty()) {
@@ -230,14 +236,16 @@ int exchange(BoardPlayers board, bool resend) {
         }
     }
     if (resend) doorLog("league: the newest standings sent again (gorvant --league resend)");
-    for (const std::string& path : taken) {
+    for (const std::string& name : taken) {
+        const std::string path = inbound + "/" + name;
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
             const int code = files::codeFromErrno(errno, path);
-            doorLog("league: " + path + " was taken but cannot be removed from the inbound (" +
-                    errorMessage(code) + ", error " + std::to_string(code) +
+            doorLog("league: " + inbound + "/" + shownName(name) +
+                    " was taken but cannot be removed from the inbound (" + errorText(code) +
                     "); see gorvant --league-check");
         }
     }
+    if (toBad) pruneBad();
     std::printf("gorvant --league: %zu packets taken, %d refused", taken.size(), refused);
     if (skipped > 0) std::printf(", %d skipped", skipped);
     std::printf("\n");

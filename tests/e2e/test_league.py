@@ -328,6 +328,8 @@ class LeagueTest(DoorTest):
                 head.replace(b"{}", MEMBER_B.encode()).replace(b"sequence 9", b"sequence 5")
                 + b'player "Evil\x1b[2J\x9b31mEve",650,"12-12-2026"\r\nend\r\n',
                 KEYS[MEMBER_B]),
+            # escape bytes in the file's own name: shown and logged without them
+            "gvl_\x1b[2J\x07x.glp": b"not a packet\r\n",
         }
         for name, data in bad.items():
             with open(os.path.join(inbound, name), "wb") as f:
@@ -351,6 +353,9 @@ class LeagueTest(DoorTest):
         self.assertNotIn(b"\x9b", table)
         for key in KEYS.values():
             self.assertNotIn(key, log)
+        self.assertIn("refused gvl_[2Jx.glp from the inbound", log)
+        self.assertNotIn("\x1b", log)
+        self.assertNotIn(b"\x1b", r.stderr)
 
         # bad/ keeps the newest 100 refused packets
         junk = [f"gvl_1-1-9-0_1-1-1-0_{k:012}.glp" for k in range(1, 111)]
@@ -418,6 +423,39 @@ class LeagueTest(DoorTest):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(a.packets(a.outbound), staged)
         self.assertEqual(a.packets(os.path.join(a.folder.path, "league.out")), [])
+
+    def test_an_unreadable_standings_file_on_the_hub_is_kept(self):
+        """A LEAGUE.STD the door's user may not read is never taken for
+        missing: the hub's run stops on it (reported) and its own game logs
+        it, and every board's standing stays as it was."""
+        if os.geteuid() != 0 or not shutil.which("setpriv"):
+            self.skipTest("running the door as another user needs root and setpriv")
+        hub = self.hub
+        for board in self.boards:
+            board.start_mailer()
+        self.quit_game(self.a, "Alice Able")
+        self.exchange(self.a)
+        standings = hub.folder.find("LEAGUE.STD")
+        with open(standings, "rb") as f:
+            kept = f.read()
+        self.quit_game(self.b, "Bob Baker")
+        self.assertEqual(self.b.poll(HUB), 0)
+        chown_tree(hub.folder.root, DOOR_UID)
+        os.chmod(standings, 0)  # unreadable to its owner, who is not root
+
+        r = hub.league(user=DOOR_UID)
+        self.assertNotEqual(r.returncode, 0, r.stdout)
+        self.assertIn(b"stopped by a file error", r.stderr)
+        self.assertIn("error 70 at position 0: Permission denied", hub.log())
+        self.assertEqual(len(hub.packets(hub.inbound)), 1)  # Bravo's results wait
+        c = self.quit_game(hub, "Hank Hill", user=DOOR_UID)
+        self.assertEqual(c.wait_exit(20), 0, c.dump())
+        with open(standings, "rb") as f:
+            self.assertEqual(f.read(), kept)
+        name = os.path.basename(standings)
+        failures = [l for l in hub.log().splitlines()
+                    if "league: Permission denied (error 70) at" in l and l.endswith(name)]
+        self.assertEqual(len(failures), 1, hub.log())  # the game's end, only logged
 
     def test_any_size_lost_counters_and_the_hubs_own_games(self):
         for board in self.boards:
