@@ -14,31 +14,13 @@
 #include <set>
 
 #include "admin/admin.h"
+#include "core/text.h"
 #include "display/display.h"
 #include "gamedata/gamedata.h"
 #include "platform/files.h"
 
 namespace bank {
 namespace {
-
-std::string trimmed(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-    return s.substr(b, e - b);
-}
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 // The checks every bank gets, whatever its form.
 void judgeQuestions(Bank& bank, const char* unit) {
@@ -53,11 +35,11 @@ void judgeQuestions(Bank& bank, const char* unit) {
     std::map<std::string, int> seen;
     for (const Question& q : bank.questions) {
         const std::string where = std::string(unit) + " " + std::to_string(q.line);
-        const std::string answer = upper(q.answer);
+        const std::string answer = upperText(q.answer);
         if (answer != "T" && answer != "F")
-            bank.refused.push_back(where + " has the answer \"" + q.answer +
+            bank.refused.push_back(where + " has the answer \"" + shownName(q.answer) +
                                    "\": T or F is needed");
-        if (trimmed(q.text).empty()) bank.refused.push_back(where + " has no question");
+        if (trimBlanks(q.text, " \t").empty()) bank.refused.push_back(where + " has no question");
         if (q.text.size() > kQuestionWidth)
             bank.refused.push_back(where + " has " + std::to_string(q.text.size()) +
                                    " characters: the door's line holds " +
@@ -67,7 +49,7 @@ void judgeQuestions(Bank& bank, const char* unit) {
                 bank.refused.push_back(where + " holds a character outside plain ASCII");
                 break;
             }
-        const std::string key = lower(trimmed(q.text));
+        const std::string key = lowerText(trimBlanks(q.text, " \t"));
         auto [it, fresh] = seen.emplace(key, q.line);
         if (!fresh && !key.empty())
             bank.refused.push_back(where + " repeats " + unit + " " + std::to_string(it->second));
@@ -78,10 +60,11 @@ Bank readTriv1Form(const std::string& bytes) {
     Bank bank;
     const std::vector<std::string> values = parseDataValues(bytes);
     for (std::size_t k = 0; k + 1 < values.size(); k += 2)
-        bank.questions.push_back({values[k], trimmed(values[k + 1]), static_cast<int>(k / 2 + 1)});
+        bank.questions.push_back(
+            {values[k], trimBlanks(values[k + 1], " \t"), static_cast<int>(k / 2 + 1)});
     if (values.size() % 2 != 0)
         bank.refused.push_back("question " + std::to_string(values.size() / 2 + 1) +
-                               " has no answer (\"" + values.back() + "\")");
+                               " has no answer (\"" + shownName(values.back()) + "\")");
     judgeQuestions(bank, "question");
     return bank;
 }
@@ -98,7 +81,7 @@ Bank readTextForm(const std::string& bytes) {
         at = end + 1;
         ++line;
         if (!text.empty() && text.back() == '\r') text.pop_back();
-        text = trimmed(text);
+        text = trimBlanks(text, " \t");
         if (text.empty() || text[0] == '#') continue;
         const std::string where = "line " + std::to_string(line);
         if (text[0] == '"') {  // a line in the form of Triv1.dat
@@ -107,17 +90,18 @@ Bank readTextForm(const std::string& bytes) {
                 bank.refused.push_back(where + " is not \"question\",\"T\" or \"question\",\"F\"");
                 continue;
             }
-            bank.questions.push_back({values[0], trimmed(values[1]), line});
+            bank.questions.push_back({values[0], trimBlanks(values[1], " \t"), line});
             continue;
         }
         const std::size_t cut = text.find_last_of(" \t,");
         if (cut == std::string::npos) {
-            bank.refused.push_back(where + " holds no question and answer: \"" + text + "\"");
+            bank.refused.push_back(where + " holds no question and answer: \"" + shownName(text) +
+                                   "\"");
             continue;
         }
-        std::string question = trimmed(text.substr(0, cut));
+        std::string question = trimBlanks(text.substr(0, cut), " \t");
         if (!question.empty() && question.back() == ',')
-            question = trimmed(question.substr(0, question.size() - 1));
+            question = trimBlanks(question.substr(0, question.size() - 1), " \t");
         if (question.find('"') != std::string::npos)
             bank.refused.push_back(where + " holds a double quote, which Triv1.dat cannot hold");
         bank.questions.push_back({question, text.substr(cut + 1), line});
@@ -645,7 +629,8 @@ std::string triv1Bytes(const std::vector<Question>& questions,
                        const std::vector<std::size_t>& order) {
     std::string out;
     for (std::size_t k : order)
-        out += "\"" + questions[k].text + "\",\"" + upper(trimmed(questions[k].answer)) + "\"\r\n";
+        out += "\"" + questions[k].text + "\",\"" +
+               upperText(trimBlanks(questions[k].answer, " \t")) + "\"\r\n";
     return out;
 }
 
