@@ -22,21 +22,37 @@
 namespace bank {
 namespace {
 
-// The checks every bank gets, whatever its form.
-void judgeQuestions(Bank& bank, const char* unit) {
-    const std::size_t n = bank.questions.size();
-    if (n < static_cast<std::size_t>(kMinimumQuestions))
-        bank.refused.push_back(std::to_string(n) + (n == 1 ? " question" : " questions") +
-                               ": the door needs at least " + std::to_string(kMinimumQuestions) +
-                               ", one game's worth");
-    if (n > static_cast<std::size_t>(kMaximumQuestions))
-        bank.refused.push_back(std::to_string(n) + " questions: the door can use at most " +
-                               std::to_string(kMaximumQuestions));
+// The checks every bank gets, whatever its form: the door's own on the
+// Triv1.dat values the bank stands for (bankProblems), then the question
+// texts.
+void judgeQuestions(Bank& bank, const char* unit, const std::vector<std::string>& values) {
+    std::vector<bool> badAnswer(bank.questions.size() + 1, false);
+    for (const BankProblem& p : bankProblems(values)) {
+        const std::size_t n = p.number;
+        switch (p.kind) {
+            case BankProblem::NoAnswer:
+                bank.refused.push_back("question " + std::to_string(n) + " has no answer (\"" +
+                                       shownName(values.back()) + "\")");
+                break;
+            case BankProblem::TooFew:
+                bank.refused.push_back(std::to_string(n) + (n == 1 ? " question" : " questions") +
+                                       ": the door needs at least " +
+                                       std::to_string(kMinimumQuestions) + ", one game's worth");
+                break;
+            case BankProblem::TooMany:
+                bank.refused.push_back(std::to_string(n) + " questions: the door can use at most " +
+                                       std::to_string(kMaximumQuestions));
+                break;
+            case BankProblem::NotTrueOrFalse:
+                badAnswer[n] = true;
+                break;
+        }
+    }
     std::map<std::string, int> seen;
-    for (const Question& q : bank.questions) {
+    for (std::size_t k = 0; k < bank.questions.size(); ++k) {
+        const Question& q = bank.questions[k];
         const std::string where = std::string(unit) + " " + std::to_string(q.line);
-        const std::string answer = upperText(q.answer);
-        if (answer != "T" && answer != "F")
+        if (badAnswer[k + 1])
             bank.refused.push_back(where + " has the answer \"" + shownName(q.answer) +
                                    "\": T or F is needed");
         if (trimBlanks(q.text, " \t").empty()) bank.refused.push_back(where + " has no question");
@@ -56,16 +72,14 @@ void judgeQuestions(Bank& bank, const char* unit) {
     }
 }
 
+// The door reads each answer as it stands: one with a blank beside it stops
+// the door, so it is kept as written here too.
 Bank readTriv1Form(const std::string& bytes) {
     Bank bank;
     const std::vector<std::string> values = parseDataValues(bytes);
     for (std::size_t k = 0; k + 1 < values.size(); k += 2)
-        bank.questions.push_back(
-            {values[k], trimBlanks(values[k + 1], " \t"), static_cast<int>(k / 2 + 1)});
-    if (values.size() % 2 != 0)
-        bank.refused.push_back("question " + std::to_string(values.size() / 2 + 1) +
-                               " has no answer (\"" + shownName(values.back()) + "\")");
-    judgeQuestions(bank, "question");
+        bank.questions.push_back({values[k], values[k + 1], static_cast<int>(k / 2 + 1)});
+    judgeQuestions(bank, "question", values);
     return bank;
 }
 
@@ -106,7 +120,13 @@ Bank readTextForm(const std::string& bytes) {
             bank.refused.push_back(where + " holds a double quote, which Triv1.dat cannot hold");
         bank.questions.push_back({question, text.substr(cut + 1), line});
     }
-    judgeQuestions(bank, "line");
+    // the values --write would make of them
+    std::vector<std::string> values;
+    for (const Question& q : bank.questions) {
+        values.push_back(q.text);
+        values.push_back(q.answer);
+    }
+    judgeQuestions(bank, "line", values);
     return bank;
 }
 

@@ -58,6 +58,9 @@ TEST(QuestionBank, BothFormsAreReadAndWhatTheDoorRefusesIsNamed) {
         {triv1 + "\"" + longText + "\",\"T\"\r\n",
          "question 17 has 75 characters: the door's line holds 74"},
         {triv1 + "\"Odd one\",\"Yes\"\r\n", "question 17 has the answer \"Yes\": T or F is needed"},
+        // the door reads the answer as it stands
+        {triv1 + "\"Spaced\",\"T \"\r\n", "question 17 has the answer \"T \": T or F is needed"},
+        {triv1 + "\"Escape\",\"\x1b[2J\"\r\n", "question 17 has the answer \"[2J\""},
         {triv1 + "\"Question 3\",\"T\"\r\n", "question 17 repeats question 4"},
         {triv1 + "\"No answer here\"\r\n", "question 17 has no answer"},
         {"\"Only one\",\"T\"\r\n", "1 question: the door needs at least 16"},
