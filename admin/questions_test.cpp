@@ -200,6 +200,19 @@ TEST(QuestionBank, SmallAndLopsidedBanks) {
     EXPECT_FALSE(lopsided.order.has_value());
     EXPECT_TRUE(lopsided.lopsided);
     EXPECT_FALSE(bank::goodOrder(plainTexts(16), even).lopsided);
+    // an even share whose wording gives every answer away: the search gives
+    // up, and the share is not to blame
+    std::vector<std::string> told;
+    std::vector<char> tellingAnswers;
+    for (int k = 0; k < 20; ++k) {
+        told.push_back("Club q" + std::to_string(k) + " won the cup");
+        told.push_back("Club z" + std::to_string(k) + " never lost a match");
+        tellingAnswers.push_back('T');
+        tellingAnswers.push_back('F');
+    }
+    const bank::OrderSearch gaveUp = bank::goodOrder(told, tellingAnswers);
+    EXPECT_FALSE(gaveUp.order.has_value());
+    EXPECT_FALSE(gaveUp.lopsided);
 
     // the largest bank the door takes, half true, is ordered (the search
     // once gave up on banks past a few thousand and blamed the share)
