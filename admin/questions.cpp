@@ -14,6 +14,7 @@
 #include <set>
 
 #include "admin/admin.h"
+#include "core/text.h"
 #include "display/display.h"
 #include "gamedata/gamedata.h"
 #include "platform/files.h"
@@ -21,43 +22,40 @@
 namespace bank {
 namespace {
 
-std::string trimmed(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-    return s.substr(b, e - b);
-}
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-// The checks every bank gets, whatever its form.
-void judgeQuestions(Bank& bank, const char* unit) {
-    const std::size_t n = bank.questions.size();
-    if (n < static_cast<std::size_t>(kMinimumQuestions))
-        bank.refused.push_back(std::to_string(n) + (n == 1 ? " question" : " questions") +
-                               ": the door needs at least " + std::to_string(kMinimumQuestions) +
-                               ", one game's worth");
-    if (n > static_cast<std::size_t>(kMaximumQuestions))
-        bank.refused.push_back(std::to_string(n) + " questions: the door can use at most " +
-                               std::to_string(kMaximumQuestions));
+// The checks every bank gets, whatever its form: the door's own on the
+// Triv1.dat values the bank stands for (bankProblems), then the question
+// texts.
+void judgeQuestions(Bank& bank, const char* unit, const std::vector<std::string>& values) {
+    std::vector<bool> badAnswer(bank.questions.size() + 1, false);
+    for (const BankProblem& p : bankProblems(values)) {
+        const std::size_t n = p.number;
+        switch (p.kind) {
+            case BankProblem::NoAnswer:
+                bank.refused.push_back("question " + std::to_string(n) + " has no answer (\"" +
+                                       shownName(values.back()) + "\")");
+                break;
+            case BankProblem::TooFew:
+                bank.refused.push_back(std::to_string(n) + (n == 1 ? " question" : " questions") +
+                                       ": the door needs at least " +
+                                       std::to_string(kMinimumQuestions) + ", one game's worth");
+                break;
+            case BankProblem::TooMany:
+                bank.refused.push_back(std::to_string(n) + " questions: the door can use at most " +
+                                       std::to_string(kMaximumQuestions));
+                break;
+            case BankProblem::NotTrueOrFalse:
+                badAnswer[n] = true;
+                break;
+        }
+    }
     std::map<std::string, int> seen;
-    for (const Question& q : bank.questions) {
+    for (std::size_t k = 0; k < bank.questions.size(); ++k) {
+        const Question& q = bank.questions[k];
         const std::string where = std::string(unit) + " " + std::to_string(q.line);
-        const std::string answer = upper(q.answer);
-        if (answer != "T" && answer != "F")
-            bank.refused.push_back(where + " has the answer \"" + q.answer +
+        if (badAnswer[k + 1])
+            bank.refused.push_back(where + " has the answer \"" + shownName(q.answer) +
                                    "\": T or F is needed");
-        if (trimmed(q.text).empty()) bank.refused.push_back(where + " has no question");
+        if (trimBlanks(q.text, " \t").empty()) bank.refused.push_back(where + " has no question");
         if (q.text.size() > kQuestionWidth)
             bank.refused.push_back(where + " has " + std::to_string(q.text.size()) +
                                    " characters: the door's line holds " +
@@ -67,22 +65,21 @@ void judgeQuestions(Bank& bank, const char* unit) {
                 bank.refused.push_back(where + " holds a character outside plain ASCII");
                 break;
             }
-        const std::string key = lower(trimmed(q.text));
+        const std::string key = lowerText(trimBlanks(q.text, " \t"));
         auto [it, fresh] = seen.emplace(key, q.line);
         if (!fresh && !key.empty())
             bank.refused.push_back(where + " repeats " + unit + " " + std::to_string(it->second));
     }
 }
 
+// The door reads each answer as it stands: one with a blank beside it stops
+// the door, so it is kept as written here too.
 Bank readTriv1Form(const std::string& bytes) {
     Bank bank;
     const std::vector<std::string> values = parseDataValues(bytes);
     for (std::size_t k = 0; k + 1 < values.size(); k += 2)
-        bank.questions.push_back({values[k], trimmed(values[k + 1]), static_cast<int>(k / 2 + 1)});
-    if (values.size() % 2 != 0)
-        bank.refused.push_back("question " + std::to_string(values.size() / 2 + 1) +
-                               " has no answer (\"" + values.back() + "\")");
-    judgeQuestions(bank, "question");
+        bank.questions.push_back({values[k], values[k + 1], static_cast<int>(k / 2 + 1)});
+    judgeQuestions(bank, "question", values);
     return bank;
 }
 
@@ -98,7 +95,7 @@ Bank readTextForm(const std::string& bytes) {
         at = end + 1;
         ++line;
         if (!text.empty() && text.back() == '\r') text.pop_back();
-        text = trimmed(text);
+        text = trimBlanks(text, " \t");
         if (text.empty() || text[0] == '#') continue;
         const std::string where = "line " + std::to_string(line);
         if (text[0] == '"') {  // a line in the form of Triv1.dat
@@ -107,22 +104,29 @@ Bank readTextForm(const std::string& bytes) {
                 bank.refused.push_back(where + " is not \"question\",\"T\" or \"question\",\"F\"");
                 continue;
             }
-            bank.questions.push_back({values[0], trimmed(values[1]), line});
+            bank.questions.push_back({values[0], trimBlanks(values[1], " \t"), line});
             continue;
         }
         const std::size_t cut = text.find_last_of(" \t,");
         if (cut == std::string::npos) {
-            bank.refused.push_back(where + " holds no question and answer: \"" + text + "\"");
+            bank.refused.push_back(where + " holds no question and answer: \"" + shownName(text) +
+                                   "\"");
             continue;
         }
-        std::string question = trimmed(text.substr(0, cut));
+        std::string question = trimBlanks(text.substr(0, cut), " \t");
         if (!question.empty() && question.back() == ',')
-            question = trimmed(question.substr(0, question.size() - 1));
+            question = trimBlanks(question.substr(0, question.size() - 1), " \t");
         if (question.find('"') != std::string::npos)
             bank.refused.push_back(where + " holds a double quote, which Triv1.dat cannot hold");
         bank.questions.push_back({question, text.substr(cut + 1), line});
     }
-    judgeQuestions(bank, "line");
+    // the values --write would make of them
+    std::vector<std::string> values;
+    for (const Question& q : bank.questions) {
+        values.push_back(q.text);
+        values.push_back(q.answer);
+    }
+    judgeQuestions(bank, "line", values);
     return bank;
 }
 
@@ -272,10 +276,11 @@ struct Caller {
 
 // Both rule callers, with the questions each answers right.
 std::vector<Caller> ruleCallers(const std::vector<std::string>& texts,
-                                const std::vector<char>& answers) {
+                                const std::vector<char>& answers,
+                                const std::vector<TellClass>& classes) {
     std::vector<Caller> out = {{"a caller answering by the wording alone", {}},
                                {"a caller answering F to absolute words and templates", {}}};
-    const std::vector<char> guesses[2] = {callerGuesses(texts, answers), plainRuleGuesses(texts)};
+    const std::vector<char> guesses[2] = {callerGuesses(classes, answers), plainRuleGuesses(texts)};
     for (int c = 0; c < 2; ++c)
         for (std::size_t k = 0; k < texts.size(); ++k)
             out[static_cast<std::size_t>(c)].right.push_back(guesses[c][k] == answers[k]);
@@ -402,8 +407,13 @@ std::vector<TellClass> tellClasses(const std::vector<std::string>& texts) {
 
 std::vector<char> callerGuesses(const std::vector<std::string>& texts,
                                 const std::vector<char>& answers) {
-    std::vector<int> votes(texts.size(), 0);
-    for (const TellClass& c : tellClasses(texts)) {
+    return callerGuesses(tellClasses(texts), answers);
+}
+
+std::vector<char> callerGuesses(const std::vector<TellClass>& classes,
+                                const std::vector<char>& answers) {
+    std::vector<int> votes(answers.size(), 0);
+    for (const TellClass& c : classes) {
         if (c.members.size() < kVoteMin) continue;
         const auto trues = static_cast<std::size_t>(std::count_if(
             c.members.begin(), c.members.end(), [&](std::size_t k) { return answers[k] == 'T'; }));
@@ -424,8 +434,15 @@ std::vector<std::string> wordingProblems(const std::vector<std::string>& texts,
 std::vector<std::string> wordingProblems(const std::vector<std::string>& texts,
                                          const std::vector<char>& answers,
                                          const std::vector<int>& numbers) {
+    return wordingProblems(texts, answers, numbers, tellClasses(texts));
+}
+
+std::vector<std::string> wordingProblems(const std::vector<std::string>& texts,
+                                         const std::vector<char>& answers,
+                                         const std::vector<int>& numbers,
+                                         const std::vector<TellClass>& classes) {
     std::vector<std::string> out;
-    for (const TellClass& c : tellClasses(texts)) {
+    for (const TellClass& c : classes) {
         const std::size_t size = c.members.size();
         if (size < kClassMin) continue;
         const auto trues = static_cast<std::size_t>(std::count_if(
@@ -437,7 +454,7 @@ std::vector<std::string> wordingProblems(const std::vector<std::string>& texts,
                 " questions are true (35% to 65% expected): " + numberList(c.members, numbers));
     }
     if (texts.size() >= kWindow) {
-        for (const Caller& caller : ruleCallers(texts, answers)) {
+        for (const Caller& caller : ruleCallers(texts, answers, classes)) {
             const std::vector<std::size_t> scores = callerWindows(caller.right);
             double sum = 0;
             for (std::size_t v : scores) sum += static_cast<double>(v);
@@ -488,6 +505,7 @@ namespace {
 // caller nothing. Always T and always F are held to the limit, which the
 // bank's share of true answers decides. (make_data.py's PATTERN_AIM.)
 constexpr double kPatternAim = 8.75;
+constexpr long kStepsPerQuestion = 60;
 
 long circleCost(const std::vector<char>& a, double aim) {
     const std::size_t n = a.size();
@@ -532,19 +550,138 @@ long circleCost(const std::vector<char>& a, double aim) {
     return cost;
 }
 
+// One window's part of circleCost: its mix's excess and its guessing rules'
+// excess over their best, with the six rules' scores for their averages.
+struct WindowPart {
+    long cost = 0;
+    long scores[6] = {0, 0, 0, 0, 0, 0};
+};
+
+WindowPart windowPart(const std::vector<char>& a, std::size_t start) {
+    const std::size_t n = a.size();
+    const int w = static_cast<int>(kWindow);
+    int trues = 0, alt = 0, repeats = 0;
+    char last = 0;
+    for (std::size_t k = 0; k < kWindow; ++k) {
+        const char x = a[(start + k) % n];
+        trues += x == 'T';
+        alt += x == (k % 2 == 0 ? 'T' : 'F');
+        if (k > 0) repeats += x == last;
+        last = x;
+    }
+    const int scores[6] = {trues, w - trues, alt, w - alt, 1 + repeats, w - repeats};
+    WindowPart part;
+    part.cost = std::max(0, static_cast<int>(kWindowLow) - trues) +
+                std::max(0, trues - static_cast<int>(kWindowHigh));
+    for (int r = 0; r < 6; ++r) {
+        part.cost += std::max(0, scores[r] - static_cast<int>(kWindowBest));
+        part.scores[r] = scores[r];
+    }
+    return part;
+}
+
+// circleCost kept up to date as places trade: a trade changes only the
+// sixteen windows and the four run ends that hold each place, so each trial
+// costs a few hundred steps whatever the size of the bank. Its value is
+// circleCost's, always (a circle of one answer never arises here: trades
+// keep the bank's share).
+class CircleCost {
+  public:
+    CircleCost(const std::vector<char>& a, double aim) : n_(a.size()), aim_(aim) {
+        for (std::size_t s = 0; s < n_; ++s) {
+            const WindowPart part = windowPart(a, s);
+            windows_ += part.cost;
+            for (int r = 0; r < 6; ++r) totals_[r] += part.scores[r];
+        }
+        for (std::size_t k = 0; k < n_; ++k) runs_ += runEnd(a, k);
+    }
+
+    long value() const {
+        long cost = windows_ + runs_;
+        for (int r = 0; r < 6; ++r) {
+            const double excess = static_cast<double>(totals_[r]) -
+                                  (r < 2 ? kAverageMax : aim_) * static_cast<double>(n_);
+            if (excess > 0) cost += static_cast<long>(excess) + 1;
+        }
+        return cost;
+    }
+
+    // Trades places i and j of a (holding different answers) and returns
+    // the new cost; undo() trades them back.
+    long trade(std::vector<char>& a, std::size_t i, std::size_t j) {
+        saved_ = {windows_,
+                  runs_,
+                  {totals_[0], totals_[1], totals_[2], totals_[3], totals_[4], totals_[5]}};
+        starts_.clear();
+        ends_.clear();
+        for (std::size_t p : {i, j}) {
+            for (std::size_t d = 0; d < kWindow; ++d) starts_.push_back((p + n_ - d) % n_);
+            for (std::size_t d = 0; d <= kMaxRun; ++d) ends_.push_back((p + d) % n_);
+        }
+        for (auto* v : {&starts_, &ends_}) {
+            std::sort(v->begin(), v->end());
+            v->erase(std::unique(v->begin(), v->end()), v->end());
+        }
+        account(a, -1);
+        std::swap(a[i], a[j]);
+        account(a, +1);
+        return value();
+    }
+
+    void undo(std::vector<char>& a, std::size_t i, std::size_t j) {
+        std::swap(a[i], a[j]);
+        windows_ = saved_.windows;
+        runs_ = saved_.runs;
+        for (int r = 0; r < 6; ++r) totals_[r] = saved_.totals[r];
+    }
+
+  private:
+    // 1 when the place ends a run past kMaxRun (runs counted from a run's
+    // start: the place and the kMaxRun before it hold one answer).
+    long runEnd(const std::vector<char>& a, std::size_t k) const {
+        for (std::size_t d = 1; d <= kMaxRun; ++d)
+            if (a[(k + n_ - d) % n_] != a[k]) return 0;
+        return 1;
+    }
+
+    void account(const std::vector<char>& a, long sign) {
+        for (std::size_t s : starts_) {
+            const WindowPart part = windowPart(a, s);
+            windows_ += sign * part.cost;
+            for (int r = 0; r < 6; ++r) totals_[r] += sign * part.scores[r];
+        }
+        for (std::size_t k : ends_) runs_ += sign * runEnd(a, k);
+    }
+
+    struct Saved {
+        long windows, runs;
+        long totals[6];
+    };
+    std::size_t n_;
+    double aim_;
+    long windows_ = 0, runs_ = 0;
+    long totals_[6] = {0, 0, 0, 0, 0, 0};
+    Saved saved_{};
+    std::vector<std::size_t> starts_, ends_;
+};
+
 }  // namespace
 
-std::optional<std::vector<std::size_t>> goodOrder(const std::vector<std::string>& texts,
-                                                  const std::vector<char>& answers,
-                                                  std::uint32_t seed) {
+OrderSearch goodOrder(const std::vector<std::string>& texts, const std::vector<char>& answers,
+                      std::uint32_t seed) {
+    return goodOrder(texts, answers, tellClasses(texts), seed);
+}
+
+OrderSearch goodOrder(const std::vector<std::string>& texts, const std::vector<char>& answers,
+                      const std::vector<TellClass>& classes, std::uint32_t seed) {
     const std::size_t n = answers.size();
     const auto countT = static_cast<std::size_t>(std::count(answers.begin(), answers.end(), 'T'));
     // Always T and always F average 16 times their share: past 9.5 of 16,
     // no order helps.
     if (n < kWindow || static_cast<double>(countT) * 16 > kAverageMax * static_cast<double>(n) ||
         static_cast<double>(n - countT) * 16 > kAverageMax * static_cast<double>(n))
-        return std::nullopt;
-    const std::vector<Caller> rule = ruleCallers(texts, answers);
+        return {std::nullopt, true};
+    const std::vector<Caller> rule = ruleCallers(texts, answers, classes);
     std::vector<int> rightA, rightB;
     for (std::size_t k = 0; k < n; ++k) {
         rightA.push_back(rule[0].right[k] ? 1 : 0);
@@ -552,6 +689,9 @@ std::optional<std::vector<std::size_t>> goodOrder(const std::vector<std::string>
     }
     std::mt19937 rnd(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
+    // Trials per attempt: enough for a bank of a few hundred games to settle
+    // (each place gets tried about as often whatever the bank's size).
+    const long steps = std::max(60000L, kStepsPerQuestion * static_cast<long>(n));
     for (int attempt = 0; attempt < 40; ++attempt) {
         // A circle of answers: shuffled, then mended swap by swap (two
         // places of different answers trade) while no swap makes it worse,
@@ -559,22 +699,23 @@ std::optional<std::vector<std::size_t>> goodOrder(const std::vector<std::string>
         std::vector<char> circle(answers.begin(), answers.end());
         std::shuffle(circle.begin(), circle.end(), rnd);
         const double aim = attempt < 20 ? kPatternAim : kAverageMax;
-        long cost = circleCost(circle, aim);
+        CircleCost measure(circle, aim);
+        long cost = measure.value();
         std::uniform_int_distribution<std::size_t> place(0, n - 1);
-        for (int step = 0; step < 60000 && cost > 0; ++step) {
+        for (long step = 0; step < steps && cost > 0; ++step) {
             const std::size_t i = place(rnd);
             std::size_t j = place(rnd);
             // half the time a near neighbour, which mends runs and windows
             if (unit(rnd) < 0.5) j = (i + 1 + place(rnd) % kWindow) % n;
             if (circle[i] == circle[j]) continue;
-            std::swap(circle[i], circle[j]);
-            const long next = circleCost(circle, aim);
+            const long next = measure.trade(circle, i, j);
             if (next <= cost)
                 cost = next;
             else
-                std::swap(circle[i], circle[j]);
+                measure.undo(circle, i, j);
         }
-        if (cost > 0 || !orderProblems(circle).empty()) continue;
+        // the full measure and the checker's own rules confirm the running one
+        if (cost > 0 || circleCost(circle, aim) > 0 || !orderProblems(circle).empty()) continue;
         // The questions of each answer on the circle, those each rule
         // caller answers right spread evenly among the rest so that no
         // window holds thirteen of them for either caller.
@@ -635,17 +776,18 @@ std::optional<std::vector<std::size_t>> goodOrder(const std::vector<std::string>
                 const std::vector<std::size_t> scores = callerWindows(placed);
                 fair = fair && *std::max_element(scores.begin(), scores.end()) <= kWindowBest;
             }
-            if (fair) return order;
+            if (fair) return {order, false};
         }
     }
-    return std::nullopt;
+    return {std::nullopt, false};
 }
 
 std::string triv1Bytes(const std::vector<Question>& questions,
                        const std::vector<std::size_t>& order) {
     std::string out;
     for (std::size_t k : order)
-        out += "\"" + questions[k].text + "\",\"" + upper(trimmed(questions[k].answer)) + "\"\r\n";
+        out += "\"" + questions[k].text + "\",\"" +
+               upperText(trimBlanks(questions[k].answer, " \t")) + "\"\r\n";
     return out;
 }
 
@@ -699,19 +841,30 @@ int questionsBody(const std::vector<std::string>& args) {
     } else {
         std::printf("Nothing the door would refuse.\n");
     }
-    const std::vector<std::string> wording = bank::wordingProblems(texts, answers, numbers);
+    // the tell classes, found once for the wording and the order alike
+    const std::vector<bank::TellClass> classes = bank::tellClasses(texts);
+    const std::vector<std::string> wording =
+        bank::wordingProblems(texts, answers, numbers, classes);
     std::vector<std::string> inOrder;
     std::vector<std::size_t> order;
     if (bank.refused.empty() && write) {
-        const auto found = bank::goodOrder(texts, answers);
-        if (!found) {
+        const bank::OrderSearch found = bank::goodOrder(texts, answers, classes);
+        if (found.lopsided) {
             std::printf(
                 "No order keeps every game mixed: %ld of %zu answers are true, and between 41%% and"
                 " 59%% are needed (with at least 16 questions).\nNothing written.\n",
                 static_cast<long>(trues), answers.size());
             return 1;
         }
-        order = *found;
+        if (!found.order) {
+            std::printf(
+                "The search found no order that keeps every game mixed and every guessing rule"
+                " within bounds (%ld of %zu answers are true, a share that does not rule one"
+                " out). Other questions, or other wording, may let it.\nNothing written.\n",
+                static_cast<long>(trues), answers.size());
+            return 1;
+        }
+        order = *found.order;
     } else if (bank.refused.empty() && !bank.textForm) {
         // The door asks a Triv1.dat as it stands; lines of the plain form
         // reach it only through --write, which orders them.

@@ -69,13 +69,29 @@ std::vector<TellClass> tellClasses(const std::vector<std::string>& texts);
 // The rule caller's guess for each question.
 std::vector<char> callerGuesses(const std::vector<std::string>& texts,
                                 const std::vector<char>& answers);
+// The same from the bank's tell classes, found once (tellClasses(texts)).
+std::vector<char> callerGuesses(const std::vector<TellClass>& classes,
+                                const std::vector<char>& answers);
+// wordingProblems from the bank's tell classes, found once.
+std::vector<std::string> wordingProblems(const std::vector<std::string>& texts,
+                                         const std::vector<char>& answers,
+                                         const std::vector<int>& numbers,
+                                         const std::vector<TellClass>& classes);
 
 // The questions (indices) in an order that no order rule beats and in which
 // the rule caller never scores 13; none when the answers are too lopsided
-// for one. The search is seeded, so one bank always gives one order.
-std::optional<std::vector<std::size_t>> goodOrder(const std::vector<std::string>& texts,
-                                                  const std::vector<char>& answers,
-                                                  std::uint32_t seed = 2026);
+// for one (always T or always F would average past 9.5 of 16 in any order)
+// or when the search gives up. The search is seeded, so one bank always
+// gives one order.
+struct OrderSearch {
+    std::optional<std::vector<std::size_t>> order;
+    bool lopsided = false;  // no order can exist: the share of true answers rules it out
+};
+OrderSearch goodOrder(const std::vector<std::string>& texts, const std::vector<char>& answers,
+                      std::uint32_t seed = 2026);
+// The same from the bank's tell classes, found once (tellClasses(texts)).
+OrderSearch goodOrder(const std::vector<std::string>& texts, const std::vector<char>& answers,
+                      const std::vector<TellClass>& classes, std::uint32_t seed = 2026);
 
 // The Triv1.dat bytes of questions in the given order.
 std::string triv1Bytes(const std::vector<Question>& questions,

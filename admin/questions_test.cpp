@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "gamedata/gamedata.h"
 #include "tests/support/test_session.h"
 
 namespace {
@@ -58,6 +59,9 @@ TEST(QuestionBank, BothFormsAreReadAndWhatTheDoorRefusesIsNamed) {
         {triv1 + "\"" + longText + "\",\"T\"\r\n",
          "question 17 has 75 characters: the door's line holds 74"},
         {triv1 + "\"Odd one\",\"Yes\"\r\n", "question 17 has the answer \"Yes\": T or F is needed"},
+        // the door reads the answer as it stands
+        {triv1 + "\"Spaced\",\"T \"\r\n", "question 17 has the answer \"T \": T or F is needed"},
+        {triv1 + "\"Escape\",\"\x1b[2J\"\r\n", "question 17 has the answer \"[2J\""},
         {triv1 + "\"Question 3\",\"T\"\r\n", "question 17 repeats question 4"},
         {triv1 + "\"No answer here\"\r\n", "question 17 has no answer"},
         {"\"Only one\",\"T\"\r\n", "1 question: the door needs at least 16"},
@@ -166,7 +170,7 @@ TEST(QuestionBank, TheRuleCallerIsCaughtInAWindow) {
         << joined(bank::wordingProblems(plain, answers));
 
     // the order --write finds spreads them
-    const auto order = bank::goodOrder(texts, answers);
+    const auto order = bank::goodOrder(texts, answers).order;
     ASSERT_TRUE(order.has_value());
     std::vector<std::string> orderedTexts;
     std::vector<char> orderedAnswers;
@@ -180,18 +184,46 @@ TEST(QuestionBank, TheRuleCallerIsCaughtInAWindow) {
     std::vector<std::size_t> sorted = *order;
     std::sort(sorted.begin(), sorted.end());
     for (std::size_t k = 0; k < sorted.size(); ++k) EXPECT_EQ(sorted[k], k);
-    EXPECT_EQ(bank::goodOrder(texts, answers), order);  // seeded: one bank, one order
+    EXPECT_EQ(bank::goodOrder(texts, answers).order, order);  // seeded: one bank, one order
 }
 
 TEST(QuestionBank, SmallAndLopsidedBanks) {
     // a bank of a single game can be ordered; one of 26 with 20 true cannot
     std::vector<char> even = chars("TTTTTTTTFFFFFFFF");
-    const auto small = bank::goodOrder(plainTexts(16), even);
+    const auto small = bank::goodOrder(plainTexts(16), even).order;
     ASSERT_TRUE(small.has_value());
     std::vector<char> placed;
     for (std::size_t k : *small) placed.push_back(even[k]);
     EXPECT_TRUE(bank::orderProblems(placed).empty()) << joined(bank::orderProblems(placed));
-    EXPECT_FALSE(bank::goodOrder(plainTexts(26), chars("TTTTTTTTTTTTTTTTTTTTFFFFFF")).has_value());
+    const bank::OrderSearch lopsided =
+        bank::goodOrder(plainTexts(26), chars("TTTTTTTTTTTTTTTTTTTTFFFFFF"));
+    EXPECT_FALSE(lopsided.order.has_value());
+    EXPECT_TRUE(lopsided.lopsided);
+    EXPECT_FALSE(bank::goodOrder(plainTexts(16), even).lopsided);
+    // an even share whose wording gives every answer away: the search gives
+    // up, and the share is not to blame
+    std::vector<std::string> told;
+    std::vector<char> tellingAnswers;
+    for (int k = 0; k < 20; ++k) {
+        told.push_back("Club q" + std::to_string(k) + " won the cup");
+        told.push_back("Club z" + std::to_string(k) + " never lost a match");
+        tellingAnswers.push_back('T');
+        tellingAnswers.push_back('F');
+    }
+    const bank::OrderSearch gaveUp = bank::goodOrder(told, tellingAnswers);
+    EXPECT_FALSE(gaveUp.order.has_value());
+    EXPECT_FALSE(gaveUp.lopsided);
+
+    // the largest bank the door takes, half true, is ordered (the search
+    // once gave up on banks past a few thousand and blamed the share)
+    const std::size_t most = static_cast<std::size_t>(kMaximumQuestions);
+    std::vector<char> half(most, 'F');
+    for (std::size_t k = 0; k < most; k += 2) half[k] = 'T';
+    const bank::OrderSearch large = bank::goodOrder(plainTexts(most), half);
+    ASSERT_TRUE(large.order.has_value());
+    placed.clear();
+    for (std::size_t k : *large.order) placed.push_back(half[k]);
+    EXPECT_TRUE(bank::orderProblems(placed).empty()) << joined(bank::orderProblems(placed));
 
     const std::vector<bank::Question> qs = {{"A", "t", 1}, {"B", "F", 2}};
     EXPECT_EQ(bank::triv1Bytes(qs, {1, 0}), "\"B\",\"F\"\r\n\"A\",\"T\"\r\n");

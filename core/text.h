@@ -11,6 +11,13 @@ inline std::string upperText(std::string text) {
     return text;
 }
 
+// ASCII letters A to Z lower-cased; every other byte unchanged.
+inline std::string lowerText(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 // The text without the given bytes (blanks by default) at both ends.
 inline std::string trimBlanks(const std::string& text, const char* set = " ") {
     const std::size_t first = text.find_first_not_of(set);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/text.h"
 #include "display/display.h"
 #include "door/door.h"
 #include "game/game.h"
-#include "core/text.h"
 
 namespace {
 void show(const std::string& text, int foreground, int background, int row, int column) {
@@ -52,31 +52,31 @@ int questionCount() {
 void loadQuestionBank() {
     std::vector<std::string> values = readDataFile("Triv1.dat");
     const std::size_t count = values.size() / 2;
-    if (values.size() % 2 != 0) {
-        doorLog("Triv1.dat: question " + std::to_string(count + 1) + " has no answer");
-        reportError(62, 0);
-    }
-    if (count < static_cast<std::size_t>(kMinimumQuestions)) {
-        doorLog("Triv1.dat: " + std::to_string(count) + " questions, at least " +
-                std::to_string(kMinimumQuestions) + " needed");
-        reportError(62, 0);
-    }
-    if (count > static_cast<std::size_t>(kMaximumQuestions)) {
-        doorLog("Triv1.dat: " + std::to_string(count) + " questions, at most " +
-                std::to_string(kMaximumQuestions) + " can be used");
-        reportError(6, 0);
+    for (const BankProblem& p : bankProblems(values)) {
+        switch (p.kind) {
+            case BankProblem::NoAnswer:
+                doorLog("Triv1.dat: question " + std::to_string(p.number) + " has no answer");
+                break;
+            case BankProblem::TooFew:
+                doorLog("Triv1.dat: " + std::to_string(p.number) + " questions, at least " +
+                        std::to_string(kMinimumQuestions) + " needed");
+                break;
+            case BankProblem::TooMany:
+                doorLog("Triv1.dat: " + std::to_string(p.number) + " questions, at most " +
+                        std::to_string(kMaximumQuestions) + " can be used");
+                break;
+            case BankProblem::NotTrueOrFalse:
+                doorLog("Triv1.dat: question " + std::to_string(p.number) + " has the answer \"" +
+                        values[2 * p.number - 1] + "\", T or F expected");
+                break;
+        }
+        reportError(p.error, 0);
     }
     game.questionText.assign(count + 1, std::string());
     game.answerText.assign(count + 1, std::string());
     for (std::size_t i = 1; i <= count; ++i) {
-        const std::string answer = upperText(values[2 * i - 1]);
-        if (answer != "T" && answer != "F") {
-            doorLog("Triv1.dat: question " + std::to_string(i) + " has the answer \"" +
-                    values[2 * i - 1] + "\", T or F expected");
-            reportError(13, 0);
-        }
         game.questionText[i] = values[2 * i - 2];
-        game.answerText[i] = answer;
+        game.answerText[i] = upperText(values[2 * i - 1]);
     }
 }
 

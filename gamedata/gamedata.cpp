@@ -2,6 +2,7 @@
 // standings as the league gets them.
 #include "gamedata/gamedata.h"
 
+#include "core/text.h"
 #include "display/display.h"
 #include "league/exchange.h"
 
@@ -10,6 +11,21 @@ void setDoorIdentity() {
     door.bulletinBaseName = "Gorvant";
     door.doorVersion = " " GORVANT_VERSION_TEXT;
     door.keyboardTimeoutSeconds = 180;
+}
+
+std::vector<BankProblem> bankProblems(const std::vector<std::string>& values) {
+    std::vector<BankProblem> out;
+    const std::size_t count = values.size() / 2;
+    if (values.size() % 2 != 0) out.push_back({BankProblem::NoAnswer, count + 1, 62});
+    if (count < static_cast<std::size_t>(kMinimumQuestions))
+        out.push_back({BankProblem::TooFew, count, 62});
+    if (count > static_cast<std::size_t>(kMaximumQuestions))
+        out.push_back({BankProblem::TooMany, count, 6});
+    for (std::size_t i = 1; i <= count; ++i) {
+        const std::string answer = upperText(values[2 * i - 1]);
+        if (answer != "T" && answer != "F") out.push_back({BankProblem::NotTrueOrFalse, i, 13});
+    }
+    return out;
 }
 
 std::vector<std::string> readDataFile(const std::string& name) {

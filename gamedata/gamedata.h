@@ -29,6 +29,16 @@ void setDoorIdentity();
 inline constexpr int kMinimumQuestions = 16;
 // The rotation counter is a 16-bit number.
 inline constexpr int kMaximumQuestions = 32767;
+// What the door refuses in the values of a Triv1.dat (a question and its
+// answer, T or F in either case and nothing around it, for each question),
+// in the order the door meets it, with the error it stops with: the first
+// stops the door.
+struct BankProblem {
+    enum Kind { NoAnswer, TooFew, TooMany, NotTrueOrFalse } kind;
+    std::size_t number;  // the question (from 1); the count of questions for TooFew and TooMany
+    int error;           // the door's error code
+};
+std::vector<BankProblem> bankProblems(const std::vector<std::string>& values);
 
 // ---- Data files ----------------------------------------------------------------------
 // Reads a game data file (found whatever the case of its name) into values;

@@ -130,12 +130,6 @@ bool readPlayer(const std::string& rest, Player& out) {
     return true;
 }
 
-std::string lowerText(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 }  // namespace
 
 // ---- Addresses ---------------------------------------------------------------------
