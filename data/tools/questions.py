@@ -20,6 +20,8 @@ make_data.py writes these questions to Triv1.dat in an order that no simple
 guessing pattern beats; check_data.py checks the file against the topics.
 """
 
+import os
+
 QUESTIONS_TEXT = """\
 T sb54,@: The Chiefs won Super Bowl LIV after trailing 20 to 10 in the 4th quarter.
 F rule-ten-yards: A team must gain fifteen yards to earn a new first down.
@@ -524,10 +526,26 @@ class Question:
         self.recent, self.decoys = recent, decoys
 
 
+# The questions written in 2026, one file: the same form, with lines
+# starting "#" as notes. They stand apart from QUESTIONS_TEXT so that a second
+# reader can check them as a list of their own.
+NEW_QUESTIONS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                  "questions_2026.txt")
+
+
+def source_lines():
+    """Every question line: QUESTIONS_TEXT, then the 2026 file."""
+    lines = QUESTIONS_TEXT.splitlines()
+    with open(NEW_QUESTIONS_FILE, encoding="ascii") as fh:
+        lines += [ln.rstrip("\n") for ln in fh
+                  if ln.strip() and not ln.startswith("#")]
+    return lines
+
+
 def questions():
     """The questions in the order written."""
     out = []
-    for number, line in enumerate(QUESTIONS_TEXT.splitlines(), start=1):
+    for number, line in enumerate(source_lines(), start=1):
         head, sep, text = line.partition(": ")
         answer, _, topics = head.partition(" ")
         if not sep or answer not in ("T", "F") or not topics:
