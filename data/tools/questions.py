@@ -438,7 +438,7 @@ T sb34,warner,@: Super Bowl XXXIV ended with a tackle one yard short of the goal
 F music-city,@: The Music City Miracle came in a Super Bowl.
 F vick,lamar,@: Lamar Jackson was the first quarterback to run for 1000 yards in a season.
 T moss,@: Randy Moss caught 23 touchdown passes in the 2007 season.
-T strahan,@: Michael Strahan had 22.5 sacks in the 2001 season.
+T strahan,@: Michael Strahan set the NFL single-season sack record in 2001.
 T donald,@: Aaron Donald played his whole NFL career with the Rams.
 T fitzgerald,@: Larry Fitzgerald played his whole NFL career with the Arizona Cardinals.
 F witten,@,~cowboys: Jason Witten played his whole NFL career with the Dallas Cowboys.
