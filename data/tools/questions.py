@@ -526,19 +526,20 @@ class Question:
         self.recent, self.decoys = recent, decoys
 
 
-# The questions written in 2026, one file: the same form, with lines
+# The questions written in 2026, in files of the same form, with lines
 # starting "#" as notes. They stand apart from QUESTIONS_TEXT so that a second
-# reader can check them as a list of their own.
-NEW_QUESTIONS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                  "questions_2026.txt")
+# reader can check each as a list of its own.
+NEW_QUESTIONS_FILES = [os.path.join(os.path.dirname(os.path.abspath(__file__)), name)
+                       for name in ("questions_2026.txt", "questions_2026b.txt")]
 
 
 def source_lines():
-    """Every question line: QUESTIONS_TEXT, then the 2026 file."""
+    """Every question line: QUESTIONS_TEXT, then the 2026 files."""
     lines = QUESTIONS_TEXT.splitlines()
-    with open(NEW_QUESTIONS_FILE, encoding="ascii") as fh:
-        lines += [ln.rstrip("\n") for ln in fh
-                  if ln.strip() and not ln.startswith("#")]
+    for path in NEW_QUESTIONS_FILES:
+        with open(path, encoding="ascii") as fh:
+            lines += [ln.rstrip("\n") for ln in fh
+                      if ln.strip() and not ln.startswith("#")]
     return lines
 
 
