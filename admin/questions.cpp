@@ -201,7 +201,11 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> kSubjects = 
     {"first", {"first"}},
     {"nickname", {"nickname", "nicknamed", "known as"}},
     {"figure", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+    {"both", {"both"}},
+    {"draft", {"draft", "drafted", "overall pick"}},
+    {"record word", {"record", "records"}},
 };
+const std::size_t kShortWords = 9;
 const std::vector<std::string> kSchools = {
     "alabama",  "notre dame", "michigan", "ohio state",    "oklahoma",   "texas",
     "harvard",  "stanford",   "georgia",  "florida state", "penn state", "usc",
@@ -238,6 +242,17 @@ bool holds(const Words& ws, const Words& phrase) {
 bool isDigits(const std::string& s) {
     return !s.empty() &&
            std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool isDefinition(const std::string& text) {
+    return text.rfind("A ", 0) == 0 || text.rfind("An ", 0) == 0;
+}
+
+// A word that is a number not ending in 0 or 5 (63, 1869; not 49ers).
+bool hasOddFigure(const Words& ws) {
+    return std::any_of(ws.begin(), ws.end(), [](const std::string& w) {
+        return isDigits(w) && w.back() != '0' && w.back() != '5';
+    });
 }
 
 std::string numberList(const std::vector<std::size_t>& members, const std::vector<int>& numbers) {
@@ -402,6 +417,11 @@ std::vector<TellClass> tellClasses(const std::vector<std::string>& texts) {
                                });
                        })});
     }
+    out.push_back({"definitions", members([&](std::size_t k) { return isDefinition(texts[k]); })});
+    out.push_back({"figures not a multiple of five",
+                   members([&](std::size_t k) { return hasOddFigure(ws[k]); })});
+    out.push_back({"short questions",
+                   members([&](std::size_t k) { return ws[k].size() <= kShortWords; })});
     return out;
 }
 
@@ -426,6 +446,23 @@ std::vector<char> callerGuesses(const std::vector<TellClass>& classes,
     return out;
 }
 
+std::vector<std::string> callerWindowProblems(const std::vector<std::string>& texts,
+                                              const std::vector<char>& answers,
+                                              const std::vector<TellClass>& classes) {
+    std::vector<std::string> out;
+    if (texts.size() < kWindow) return out;
+    for (const Caller& caller : ruleCallers(texts, answers, classes)) {
+        const std::vector<std::size_t> scores = callerWindows(caller.right);
+        const auto best = std::max_element(scores.begin(), scores.end());
+        if (*best > kWindowBest)
+            out.push_back(std::string(caller.who) + " scores " + std::to_string(*best) +
+                          " of 16 in " +
+                          span(static_cast<std::size_t>(best - scores.begin()), scores.size()) +
+                          " (at most 12)");
+    }
+    return out;
+}
+
 std::vector<std::string> wordingProblems(const std::vector<std::string>& texts,
                                          const std::vector<char>& answers) {
     return wordingProblems(texts, answers, {});
@@ -440,7 +477,7 @@ std::vector<std::string> wordingProblems(const std::vector<std::string>& texts,
 std::vector<std::string> wordingProblems(const std::vector<std::string>& texts,
                                          const std::vector<char>& answers,
                                          const std::vector<int>& numbers,
-                                         const std::vector<TellClass>& classes) {
+                                         const std::vector<TellClass>& classes, bool windows) {
     std::vector<std::string> out;
     for (const TellClass& c : classes) {
         const std::size_t size = c.members.size();
@@ -463,7 +500,7 @@ std::vector<std::string> wordingProblems(const std::vector<std::string>& texts,
                 out.push_back(std::string(caller.who) + " averages " + fixed2(average) +
                               " of 16 (at most 9.5)");
             const auto best = std::max_element(scores.begin(), scores.end());
-            if (*best > kWindowBest)
+            if (windows && *best > kWindowBest)
                 out.push_back(std::string(caller.who) + " scores " + std::to_string(*best) +
                               " of 16 in " +
                               span(static_cast<std::size_t>(best - scores.begin()), scores.size()) +
@@ -801,10 +838,21 @@ void printList(const char* heading, const std::vector<std::string>& items, std::
     if (heading) std::printf("%s\n", heading);
     for (std::size_t k = 0; k < items.size() && k < most; ++k)
         std::printf("  - %s\n", items[k].c_str());
-    if (items.size() > most) std::printf("  ... and %zu more\n", items.size() - most);
+    if (items.size() > most)
+        std::printf("  ... and %zu more (--all lists them)\n", items.size() - most);
 }
 
+int questionsReport(const std::vector<std::string>& args, bool all);
+
 int questionsBody(const std::vector<std::string>& args) {
+    std::vector<std::string> rest = args;
+    const auto allAt = std::find(rest.begin(), rest.end(), "--all");
+    const bool all = allAt != rest.end();
+    if (all) rest.erase(allAt);
+    return questionsReport(rest, all);
+}
+
+int questionsReport(const std::vector<std::string>& args, bool all) {
     const bool write = args.size() == 3 && args[1] == "--write";
     if (args.size() != 1 && !write) {
         std::fprintf(stderr,
@@ -843,8 +891,10 @@ int questionsBody(const std::vector<std::string>& args) {
     }
     // the tell classes, found once for the wording and the order alike
     const std::vector<bank::TellClass> classes = bank::tellClasses(texts);
+    // what the sysop must mend (the wording, in any order) apart from what
+    // an order --write finds mends (the order the door asks them in)
     const std::vector<std::string> wording =
-        bank::wordingProblems(texts, answers, numbers, classes);
+        bank::wordingProblems(texts, answers, numbers, classes, false);
     std::vector<std::string> inOrder;
     std::vector<std::size_t> order;
     if (bank.refused.empty() && write) {
@@ -869,13 +919,19 @@ int questionsBody(const std::vector<std::string>& args) {
         // The door asks a Triv1.dat as it stands; lines of the plain form
         // reach it only through --write, which orders them.
         inOrder = bank::orderProblems(answers);
+        for (const std::string& p : bank::callerWindowProblems(texts, answers, classes))
+            inOrder.push_back(p);
         for (std::string& p : inOrder) p = "in the order given: " + p;
     }
-    if (!inOrder.empty() || !wording.empty()) {
-        std::printf("A caller could exploit:\n");
-        printList(nullptr, inOrder, 12);
-        printList(nullptr, wording, 100);
+    if (!inOrder.empty()) {
+        printList("Fixed by --write (the order the door asks them in):", inOrder, all ? ~0u : 12);
         clean = false;
+    }
+    if (!wording.empty()) {
+        printList("A caller could exploit (yours to fix, in the wording):", wording,
+                  all ? ~0u : 100);
+        // the door accepts such a bank: after --write these are warnings
+        if (!write) clean = false;
     } else if (bank.refused.empty()) {
         std::printf("Nothing a caller could exploit%s.\n", write ? " in the wording" : "");
     }
@@ -894,7 +950,9 @@ int questionsBody(const std::vector<std::string>& args) {
     }
     std::printf("Wrote %s: %zu questions in an order that no guessing rule beats.\n", out.c_str(),
                 order.size());
-    return clean ? 0 : 1;
+    if (!wording.empty())
+        std::printf("The door accepts it; the wording notes above are warnings to mend.\n");
+    return 0;
 }
 
 }  // namespace

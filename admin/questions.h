@@ -72,11 +72,17 @@ std::vector<char> callerGuesses(const std::vector<std::string>& texts,
 // The same from the bank's tell classes, found once (tellClasses(texts)).
 std::vector<char> callerGuesses(const std::vector<TellClass>& classes,
                                 const std::vector<char>& answers);
-// wordingProblems from the bank's tell classes, found once.
+// wordingProblems from the bank's tell classes, found once. Without
+// windows it leaves out the rule callers' best games, which depend on the
+// order alone (callerWindowProblems has them; an order --write finds mends them).
 std::vector<std::string> wordingProblems(const std::vector<std::string>& texts,
                                          const std::vector<char>& answers,
                                          const std::vector<int>& numbers,
-                                         const std::vector<TellClass>& classes);
+                                         const std::vector<TellClass>& classes,
+                                         bool windows = true);
+std::vector<std::string> callerWindowProblems(const std::vector<std::string>& texts,
+                                              const std::vector<char>& answers,
+                                              const std::vector<TellClass>& classes);
 
 // The questions (indices) in an order that no order rule beats and in which
 // the rule caller never scores 13; none when the answers are too lopsided

@@ -135,6 +135,62 @@ TEST(QuestionBank, WordingThatGivesTheAnswerAwayIsNamed) {
     EXPECT_FALSE(anyHas(bank::wordingProblems(texts, answers), "notre dame"));
 }
 
+TEST(QuestionBank, FormsAndSubjectsACallerCanSpot) {
+    // each text, and the classes among the newer ones it falls in; the data
+    // tools' test holds the same table
+    const std::vector<std::pair<std::string, std::vector<std::string>>> table = {
+        {"A nickel defense uses five defensive backs",
+         {"definitions", "short questions"}},
+        {"An audible is a play call changed at the line of scrimmage",
+         {"definitions"}},
+        {"Anthony Munoz played his whole NFL career with the Cincinnati team",
+         {}},
+        {"Tom Dempsey kicked a 63-yard field goal for the Saints in 1970",
+         {"figures not a multiple of five"}},
+        {"The 49ers won five titles with the same coach and owner there",
+         {}},
+        {"Brees threw for over 5000 yards in five different seasons of play",
+         {}},
+        {"Peyton Manning won titles with both the Colts and the Broncos",
+         {"both questions"}},
+        {"Cam Ward was the first overall pick of the 2025 NFL draft",
+         {"draft questions"}},
+        {"Eli Manning was drafted by the Chargers and traded to New York",
+         {"draft questions"}},
+        {"Eric Dickerson set the NFL rushing record for a single season",
+         {"record word questions"}},
+        {"The Heidi Game cut away", {"short questions"}},
+    };
+    const std::vector<std::string> watched = {"definitions", "figures not a multiple of five",
+                                              "short questions", "both questions",
+                                              "draft questions", "record word questions"};
+    std::vector<std::string> texts;
+    for (const auto& row : table) texts.push_back(row.first);
+    const std::vector<bank::TellClass> classes = bank::tellClasses(texts);
+    for (const std::string& name : watched) {
+        const auto c = std::find_if(classes.begin(), classes.end(),
+                                    [&](const bank::TellClass& t) { return t.name == name; });
+        ASSERT_NE(c, classes.end()) << name;
+        for (std::size_t k = 0; k < table.size(); ++k) {
+            const auto& want = table[k].second;
+            const bool in = std::find(want.begin(), want.end(), name) != want.end();
+            EXPECT_EQ(std::count(c->members.begin(), c->members.end(), k) == 1, in)
+                << name << ": " << table[k].first;
+        }
+    }
+    // and such a class is held to the balance: ten definitions, eight false
+    std::vector<std::string> bankTexts = plainTexts(40);
+    std::vector<char> answers;
+    for (std::size_t k = 0; k < 40; ++k) answers.push_back(k % 2 ? 'T' : 'F');
+    for (std::size_t k = 0; k < 10; ++k)
+        bankTexts[k] = "A term number q" + std::to_string(k) + " means a thing";
+    answers[1] = answers[3] = answers[5] = answers[7] = 'F';
+    answers[11] = answers[13] = answers[15] = answers[17] = 'T';
+    EXPECT_TRUE(anyHas(bank::wordingProblems(bankTexts, answers),
+                       "definitions: 1 of 10 questions are true"))
+        << joined(bank::wordingProblems(bankTexts, answers));
+}
+
 TEST(QuestionBank, TheRuleCallerIsCaughtInAWindow) {
     // eight questions of a template that is always false, placed in a row
     // among questions whose answers no rule predicts
