@@ -17,8 +17,8 @@ The rules:
   - a repeated phrase: any three words in a row that ten or more questions
     share;
   - a subject (SUBJECTS): a question holding any of the subject's phrases;
-  - a form (FORMS): a definition (a question that starts "A" or "An"), a
-    figure that is not a multiple of five (a run of digits, as 63 or 1869),
+  - a form (FORMS): a definition (a question that starts "A " or "An "), a
+    figure that is not a multiple of five (a word of digits, as 63 or 1869),
     and a short question (SHORT_WORDS words or fewer).
 * Balance: a class of at least CLASS_MIN questions holds between 35% and
   65% true answers.
@@ -82,7 +82,6 @@ SUBJECTS = (
 )
 
 SHORT_WORDS = 9
-_DIGITS = re.compile(r"[0-9]+")
 
 
 def is_definition(text):
@@ -90,7 +89,9 @@ def is_definition(text):
 
 
 def has_odd_figure(text):
-    return any(int(d) % 5 for d in _DIGITS.findall(text))
+    """Whether a word of the text is a number that does not end in 0 or 5
+    (63, 1869; not 49ers)."""
+    return any(w.isdigit() and w[-1] not in "05" for w in words(text))
 
 
 FORMS = (
