@@ -187,6 +187,8 @@ int exchange(BoardPlayers board, bool resend) {
             no("from " + addressText(p.from) + ", which is not in the league");
         else if (!verifyPacket(bytes, *key))
             no("its signature does not match the key of " + addressText(p.from));
+        else if (const std::string ahead = aheadOfClock(p, nowText()); !ahead.empty())
+            no(ahead);
         else if (config.role == Role::hub && p.kind != Kind::results)
             no("not a results packet");
         else if (config.role == Role::member && p.kind != Kind::table)
