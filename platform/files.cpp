@@ -231,15 +231,23 @@ std::string userText(uid_t uid) {
                              : "uid " + std::to_string(uid);
 }
 
+// The mode of a file in a group-writable folder: the group may read and
+// write it whatever the umask of the process that made it, and nobody else
+// may write it.
+mode_t sharedMode(mode_t mode) {
+    return ((mode & 07777) | S_IRGRP | S_IWGRP) & ~static_cast<mode_t>(S_IWOTH);
+}
+
 // A file this process made gets the group of a group-writable folder and
-// the group's right to write, so that nodes running as other users of the
-// folder's group can use it. Only files this process created are changed.
+// the group's right to read and write, so that nodes running as other users
+// of the folder's group can use it. Only files this process created are
+// changed.
 void giveToFolder(int fd, const std::string& dir) {
     struct stat folder, own;
     if (stat(dir.c_str(), &folder) != 0 || (folder.st_mode & S_IWGRP) == 0 || fstat(fd, &own) != 0)
         return;
     if (own.st_gid != folder.st_gid) (void)fchown(fd, static_cast<uid_t>(-1), folder.st_gid);
-    if ((own.st_mode & S_IWGRP) == 0) (void)fchmod(fd, (own.st_mode & 07777) | S_IWGRP);
+    if ((own.st_mode & 07777) != sharedMode(own.st_mode)) (void)fchmod(fd, sharedMode(own.st_mode));
 }
 
 // Opens one of the door's own files (its logs, its lock) for writing,
@@ -247,8 +255,10 @@ void giveToFolder(int fd, const std::string& dir) {
 // folder's group could plant one. Only a regular file is taken, and only a
 // file made here gets the folder's group and group write. When the file
 // exists but cannot be opened with `flags` for want of permission,
-// `fallbackFlags` are tried (0: none). Returns the descriptor, or -1 with
+// `fallbackFlags` are tried (kNoFallback: none). Returns the descriptor, or -1 with
 // `code` set.
+constexpr int kNoFallback = -1;  // O_RDONLY is 0: "none" needs a value of its own
+
 int openOwnFile(const std::string& path, int flags, int fallbackFlags, int& code) {
     code = 0;
     const int common = O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
@@ -257,7 +267,7 @@ int openOwnFile(const std::string& path, int flags, int fallbackFlags, int& code
     for (int attempt = 0; attempt < 3; ++attempt) {
         // There already: opened as it is, without waiting on a FIFO.
         fd = ::open(path.c_str(), flags | common | O_NONBLOCK);
-        if (fd < 0 && errno == EACCES && fallbackFlags != 0)
+        if (fd < 0 && errno == EACCES && fallbackFlags != kNoFallback)
             fd = ::open(path.c_str(), fallbackFlags | common | O_NONBLOCK);
         if (fd >= 0 || errno != ENOENT) break;
         fd = ::open(path.c_str(), flags | common | O_CREAT | O_EXCL, 0666);
@@ -316,7 +326,7 @@ std::string refusalForRoot(const std::string& folder, const std::vector<std::str
 int append(const std::string& name, const std::string& bytes) {
     const std::string path = resolve(name);
     int code = 0;
-    const int fd = openOwnFile(path, O_WRONLY | O_APPEND, 0, code);
+    const int fd = openOwnFile(path, O_WRONLY | O_APPEND, kNoFallback, code);
     if (fd < 0) return code;
     int err = writeAllFd(fd, bytes);
     if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
@@ -430,9 +440,9 @@ int ReplaceGroup::stage(const std::string& name, const std::string& bytes) {
     // of one group share the door folder).
     if (hadOld) {
         struct stat folder;
-        const mode_t groupWrite = stat(dir.c_str(), &folder) == 0 ? (folder.st_mode & S_IWGRP) : 0;
+        const bool shared = stat(dir.c_str(), &folder) == 0 && (folder.st_mode & S_IWGRP) != 0;
         (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-        (void)fchmod(fd, (old.st_mode & 07777) | groupWrite);
+        (void)fchmod(fd, shared ? sharedMode(old.st_mode) : old.st_mode & 07777);
     } else {
         giveToFolder(fd, dir);
     }

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -478,4 +479,54 @@ TEST(PlatformFiles, RootIsRefusedInAFolderOfAnotherUser) {
                         "for example:\n  setpriv --reuid=47021 --regid=47011 --clear-groups -- "
                         "gorvant --bulletins 'board'\\''s door'");
     EXPECT_EQ(files::refusalForRoot("no such folder", {"gorvant"}), "");
+}
+
+// A node user whose umask is 077 (or 002, which would let others write) still
+// makes the shared folder's files readable and writable by the group and by
+// nobody else; a lock file another node's user made without group write is
+// still a lock, opened for reading.
+TEST(PlatformFiles, SharedFilesAreTheGroupsWhateverTheUmask) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as two users of one group";
+    const gid_t group = 47011;
+    TempDir tmp;
+    ASSERT_EQ(chmod(".", 0755), 0);
+    ASSERT_EQ(mkdir("door", 0775), 0);
+    ASSERT_EQ(chown("door", 0, group), 0);
+    ASSERT_EQ(chmod("door", 0775), 0);
+    auto asUser = [&](uid_t uid, mode_t mask, const std::function<bool()>& body) {
+        const pid_t child = fork();
+        if (child == 0) {
+            umask(mask);
+            const bool user = setgid(group) == 0 && setgroups(1, &group) == 0 && setuid(uid) == 0;
+            _exit(user && body() ? 0 : 1);
+        }
+        int status = 0;
+        return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    for (const mode_t mask : {mode_t{077}, mode_t{000}}) {
+        SCOPED_TRACE(mask);
+        for (const char* name : {"door/gorvant.log", "door/Gorvant.BLT", "door/gorvant.lck"})
+            unlink(name);
+        EXPECT_TRUE(asUser(47021, mask, [] {
+            files::DirLock lock("door");
+            return lock.error() == 0 && files::append("door/gorvant.log", "line\n") == 0 &&
+                   files::replaceAtomically("door/Gorvant.BLT", "new") == 0 &&
+                   files::replaceAtomically("door/Gorvant.BLT", "again") == 0;
+        }));
+        for (const char* made : {"door/gorvant.log", "door/gorvant.lck", "door/Gorvant.BLT"}) {
+            struct stat st;
+            ASSERT_EQ(stat(made, &st), 0) << made;
+            EXPECT_EQ(st.st_mode & 0662, 0660u) << made;  // group rw, no world write
+            EXPECT_EQ(st.st_gid, group) << made;
+        }
+        // Another node user of the group writes them all in turn.
+        EXPECT_TRUE(asUser(47022, 022, [] {
+            files::DirLock lock("door");
+            return lock.error() == 0 && files::append("door/gorvant.log", "line\n") == 0 &&
+                   files::replaceAtomically("door/Gorvant.BLT", "other") == 0;
+        }));
+    }
+    // A lock file the group may only read: held all the same.
+    ASSERT_EQ(chmod("door/gorvant.lck", 0644), 0);
+    EXPECT_TRUE(asUser(47022, 022, [] { return files::DirLock("door", 0).error() == 0; }));
 }
