@@ -545,6 +545,51 @@ void removeStaleTemporaries(const std::string& directory) {
     for (const std::string& name : stale) ::unlink((dir + "/" + name).c_str());
 }
 
+int openRealFolder(const std::string& path, bool make, bool ownedHere, int& code) {
+    code = 0;
+    std::string parent, base;
+    splitPath(path, parent, base);
+    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0 && errno == ENOENT && make) {
+        if (::mkdir(path.c_str(), 0777) == 0) {
+            fd = ::open(path.c_str(), flags);
+            if (fd >= 0) {
+                giveToFolder(fd, parent);
+                struct stat made;
+                if (fstat(fd, &made) == 0 && (made.st_mode & S_IWGRP) != 0)
+                    (void)fchmod(fd, (made.st_mode & 07777) | S_IRWXG);
+            }
+        } else if (errno == EEXIST) {
+            fd = ::open(path.c_str(), flags);
+        }
+    }
+    if (fd < 0) {
+        const int err = errno;
+        struct stat st;
+        if ((err == ELOOP || err == ENOTDIR) && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            noticeRefusal(path, "refused " + path + ": it is a symbolic link, and the door moves "
+                                                    "and removes files only in a real folder");
+            code = kPermission;
+        } else {
+            code = err == ENOTDIR ? kAccessError : codeFromErrno(err, path);
+        }
+        return -1;
+    }
+    struct stat st, holder;
+    if (ownedHere && fstat(fd, &st) == 0 && st.st_uid != geteuid() &&
+        !(stat(parent.c_str(), &holder) == 0 && holder.st_uid == st.st_uid && st.st_uid != 0 &&
+          geteuid() != 0)) {
+        noticeRefusal(path, "refused " + path + ": the folder belongs to " + userText(st.st_uid) +
+                                ", neither this program's user nor the owner of " +
+                                shownFolder(parent));
+        ::close(fd);
+        code = kPermission;
+        return -1;
+    }
+    return fd;
+}
+
 bool exists(const std::string& name) {
     const std::string path = resolve(name);
     struct stat st;

@@ -130,6 +130,17 @@ private:
 // is gone are removed. Run under the directory's lock.
 void removeStaleTemporaries(const std::string& directory);
 
+// A folder the program moves files into or prunes, used only as a real
+// folder: opened with O_DIRECTORY and O_NOFOLLOW (its own name no symbolic
+// link), made first when `make` and it is missing (with the group's rights
+// in a group-writable folder), and, with `ownedHere`, belonging to this
+// program's user or to the owner of the folder that holds it. Work in it
+// goes through the descriptor (openat, renameat, unlinkat), so the folder
+// cannot be swapped for a link meanwhile. Returns the descriptor, or -1
+// with `code` set (70 for a link or a folder of someone else, the refusal
+// notice told why).
+int openRealFolder(const std::string& path, bool make, bool ownedHere, int& code);
+
 bool exists(const std::string& name);        // a regular file that can be opened for reading
 bool isDirectory(const std::string& name);
 std::optional<std::int64_t> size(const std::string& name);

@@ -225,6 +225,35 @@ class LeagueTest(DoorTest):
             with open(os.path.join(self.hub.inbound, name), "wb") as f:
                 f.write(b"not a packet\r\n")
 
+    def test_bad_as_a_link_to_another_folder_is_never_used(self):
+        # A member of the folder's group points bad/ at a folder of the user
+        # that runs --league: nothing is moved there, nothing pruned.
+        f = self.hub.folder
+        victim = os.path.join(f.root, "victims-own")
+        os.mkdir(victim)
+        for k in range(150):
+            with open(os.path.join(victim, f"file{k:03}"), "w") as out:
+                out.write("mine\n")
+        link = os.path.join(f.path, "bad")
+        os.symlink(victim, link)
+        os.lchown(link, 47032, 47030)
+        names = [f"gvl_1-1-9-0_1-1-1-0_{k:012}.glp" for k in range(1, 4)]
+        self.junk(names)
+        r = self.hub.league()
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(len(os.listdir(victim)), 150)
+        self.assertTrue(os.path.islink(link))
+        self.assertEqual(self.hub.packets(self.hub.inbound), names)  # they stay where they are
+        self.assertIn("bad/ cannot be used (Permission denied, error 70), so it stays there",
+                      self.hub.log())
+        # A real bad/ of another user is not used either.
+        os.remove(link)
+        os.mkdir(link)
+        os.chown(link, 47032, 47030)
+        self.assertEqual(self.hub.league().returncode, 0)
+        self.assertEqual(os.listdir(link), [])
+        self.assertEqual(self.hub.packets(self.hub.inbound), names)
+
     def test_packets_and_tables_from_the_future(self):
         # A member's clock that ran years ahead: its packet is refused and
         # moved to bad/, so its later packets are taken when its clock is right.
