@@ -312,6 +312,8 @@ int checkBody(const std::vector<std::string>& args) {
     std::printf("Door folder:   %s\n", folderWritable ? "writable" : "NOT writable");
     if (!folderWritable)
         problems.push_back("the door folder is not writable: no game could be saved");
+    const std::string sticky = stickyFolderProblem(".");
+    if (!sticky.empty()) problems.push_back(sticky);
     const std::string lock = files::resolve("gorvant.lck");
     struct stat lockEntry;
     if (::lstat(lock.c_str(), &lockEntry) == 0 && S_ISLNK(lockEntry.st_mode)) {

@@ -292,6 +292,21 @@ bool makeFolders(const std::string& folder, std::vector<std::string>& made, int&
 
 }  // namespace
 
+std::string stickyFolderProblem(const std::string& folder) {
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || (st.st_mode & S_ISVTX) == 0 ||
+        (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        return "";
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    char here[PATH_MAX];
+    const std::string shown = folder == "." && ::getcwd(here, sizeof here) ? here : folder;
+    return "the door folder " + shown + " has the sticky bit (mode " + mode +
+           "): there only a file's owner may replace it, so the ledger, the bulletins and the "
+           "other shared files one node user wrote cannot be saved by the others, whose games "
+           "then end with error 70. Take the bit away: chmod -t " + shellQuoted(shown);
+}
+
 std::string executablePath() {
     char buffer[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -445,6 +460,8 @@ int setupBody(const std::vector<std::string>& args) {
     }
 
     std::printf("Door folder: %s\n", folder.c_str());
+    if (const std::string sticky = stickyFolderProblem(folder); !sticky.empty())
+        std::printf("Warning: %s\n", sticky.c_str());
     if (!copied.empty()) {
         std::printf("Copied from %s:", dataFolder.c_str());
         for (const std::string& name : copied) std::printf(" %s", name.c_str());
