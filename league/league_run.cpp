@@ -320,13 +320,6 @@ int exchange(BoardPlayers board, bool resend) {
 }  // namespace
 
 int runLeagueExchange(league::BoardPlayers board, bool resend) {
-    std::vector<std::string> command{"gorvant", "--league"};
-    if (resend) command.push_back("resend");
-    const std::string refusal = files::refusalForRoot(".", command);
-    if (!refusal.empty()) {
-        std::fprintf(stderr, "gorvant --league: %s\n", refusal.c_str());
-        return 2;
-    }
     try {
         useRealPlatform();
         return exchange(board, resend);

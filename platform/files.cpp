@@ -178,7 +178,11 @@ std::string resolve(const std::string& name) {
     return result;
 }
 
-int openRegular(const std::string& path, int flags, int& code) {
+namespace {
+int linkTarget(const std::string& path, std::string& target, const char* done);
+}  // namespace
+
+int openOutside(const std::string& path, int flags, int& code) {
     code = 0;
     const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -188,12 +192,41 @@ int openRegular(const std::string& path, int flags, int& code) {
     return keepRegular(fd, code);
 }
 
+int openRegular(const std::string& path, int flags, int& code) {
+    code = 0;
+    std::string target;
+    code = linkTarget(path, target, (flags & O_ACCMODE) == O_RDONLY ? "read" : "written");
+    if (code != 0) return -1;
+    // The way checked, the file itself is opened through no further link.
+    const int fd = ::open(target.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        code = openFailureCode(errno, path);
+        return -1;
+    }
+    return keepRegular(fd, code);
+}
+
+namespace {
+int readWhole(int fd, std::string& out);
+}  // namespace
+
 int readAll(const std::string& name, std::string& out) {
     out.clear();
-    const std::string path = resolve(name);
     int code = 0;
-    const int fd = openRegular(path, O_RDONLY, code);
-    if (fd < 0) return code;
+    const int fd = openRegular(resolve(name), O_RDONLY, code);
+    return fd < 0 ? code : readWhole(fd, out);
+}
+
+int readOutside(const std::string& name, std::string& out) {
+    out.clear();
+    int code = 0;
+    const int fd = openOutside(resolve(name), O_RDONLY, code);
+    return fd < 0 ? code : readWhole(fd, out);
+}
+
+namespace {
+int readWhole(int fd, std::string& out) {
+    int code = 0;
     char buf[65536];
     for (;;) {
         const ssize_t got = ::read(fd, buf, sizeof buf);
@@ -211,6 +244,7 @@ int readAll(const std::string& name, std::string& out) {
     ::close(fd);
     return 0;
 }
+}  // namespace
 
 namespace {
 RefusalNotice refusalNotice = nullptr;
@@ -305,24 +339,6 @@ void setRefusalNotice(RefusalNotice notice) {
     noticed.clear();
 }
 
-std::string refusalForRoot(const std::string& folder, const std::vector<std::string>& command) {
-    struct stat st;
-    if (geteuid() != 0 || stat(folder.c_str(), &st) != 0 || st.st_uid == 0) return "";
-    const struct passwd* pw = getpwuid(st.st_uid);
-    const std::string owner = pw && pw->pw_name ? pw->pw_name : "";
-    const std::string shown = shownFolder(folder);
-    std::string line;
-    for (const std::string& word : command) line += " " + shellQuoted(word);
-    const std::string who = owner.empty() ? "uid " + std::to_string(st.st_uid) : owner;
-    return shown + " belongs to " + userText(st.st_uid) +
-           ", not root: the files root made there would be root's, and " + who +
-           " could not write them. Run it as " + who + ", for example:\n  " +
-           (owner.empty() ? "setpriv --reuid=" + std::to_string(st.st_uid) +
-                                " --regid=" + std::to_string(st.st_gid) + " --clear-groups --"
-                          : "runuser -u " + shellQuoted(owner) + " --") +
-           line;
-}
-
 int append(const std::string& name, const std::string& bytes) {
     const std::string path = resolve(name);
     int code = 0;
@@ -346,32 +362,39 @@ void flushDirectory(const std::string& dir) {
 // is this program's user or the owner of the folder that holds it, as the
 // kernel's protected_symlinks rule has it. Anyone else of a shared folder's
 // group could otherwise point the door at any file its user may write.
-bool mayFollow(const std::string& path, const struct stat& link, std::string& why) {
+bool mayFollow(const std::string& path, const struct stat& link, const char* done,
+               std::string& why) {
     const uid_t me = geteuid();
     if (link.st_uid == me) return true;
     std::string dir, base;
     splitPath(path, dir, base);
+    if (me == 0) {
+        // Root follows no link it did not make, whoever owns the folder.
+        why = "refused " + path + ": it is a symbolic link of " + userText(link.st_uid) +
+              ", and root follows only its own links; nothing was " + done + " through it";
+        return false;
+    }
     struct stat folder;
     const bool known = stat(dir.c_str(), &folder) == 0;
     if (known && folder.st_uid == link.st_uid) return true;
     why = "refused " + path + ": it is a symbolic link of " + userText(link.st_uid) +
           ", who is neither this program's user, " + userText(me) + ", nor the owner of " +
           shownFolder(dir) +
-          (known ? ", " + userText(folder.st_uid) : "") + "; nothing was written through it";
+          (known ? ", " + userText(folder.st_uid) : "") + "; nothing was " + done + " through it";
     return false;
 }
 
-// The file a name stands for when it is replaced: a symbolic link that may
+// The file a name stands for when it is read or replaced: a symbolic link that may
 // be followed is followed (relative links from the link's own directory) to
 // the file it points to, which need not exist yet. Returns 0, or kPermission
 // for a link that may not be followed (the notice is told why).
-int replacementTarget(const std::string& path, std::string& target) {
+int linkTarget(const std::string& path, std::string& target, const char* done) {
     target = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
         if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
         std::string why;
-        if (!mayFollow(target, st, why)) {
+        if (!mayFollow(target, st, done, why)) {
             noticeRefusal(target, why);
             return kPermission;
         }
@@ -423,7 +446,7 @@ bool allDigits(const std::string& text) {
 
 int ReplaceGroup::stage(const std::string& name, const std::string& bytes) {
     std::string target;
-    const int refused = replacementTarget(resolve(name), target);
+    const int refused = linkTarget(resolve(name), target, "written");
     if (refused != 0) return refused;
     std::string dir, base;
     splitPath(target, dir, base);
