@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace identity {
@@ -55,6 +56,12 @@ Change becomeIds(uid_t uid, gid_t gid, const std::string& why) {
         getresgid(&rg, &eg, &sg) != 0 || rg != gid || eg != gid || sg != gid || setuid(0) == 0 ||
         seteuid(0) == 0)
         return failure("became " + userText(uid) + " but root could still be taken back");
+    // Root's runtime folder is not the user's: the door's sockets go where
+    // that user's own sessions put them.
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        struct stat st;
+        if (stat(runtime, &st) != 0 || st.st_uid != uid) unsetenv("XDG_RUNTIME_DIR");
+    }
     Change c;
     c.became = true;
     c.text = "running as " + userText(uid) + " with the group " + groupText(gid) + ", not as root" +
