@@ -425,6 +425,7 @@ TEST(PlatformFiles, LinksOfAnotherUserAreNeverWrittenThrough) {
 
     // Root follows no link of the folder's owner either...
     ASSERT_EQ(mkdir("shared", 0777), 0);
+    ASSERT_EQ(chmod("shared", 0777), 0);
     ASSERT_EQ(chown("shared", planter, 0), 0);
     plant("../secret", "shared/money.dat", planter);
     EXPECT_EQ(files::replaceAtomically("shared/money.dat", "through the owner's link"),
