@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
+#include "web/web.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ int bulletinsBody(const std::vector<std::string>& args) {
             loadTopTen(list);  // the data file's first line names the plain bulletin
             list = topTenFromLedger(readDataFile("money.dat"));
             writeTopTen(list);
+            web::publishAfterChange();  // when WEB.CFG names a web folder
         }
         doorLog("top-ten bulletins rebuilt from the ledger");
         std::printf("Rebuilt %s, %s and %s from the ledger.\n", topTenDataFileName().c_str(),

@@ -19,6 +19,7 @@
 #include "league/league.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
+#include "web/web.h"
 
 namespace {
 int codeForException(const std::exception& e) {
@@ -42,19 +43,24 @@ int reportUnexpected(int code) {
 int gorvantMain(int argc, char** argv) {
     const std::string command = argc >= 2 ? argv[1] : "";
     const std::vector<std::string> rest(argv + (argc >= 2 ? 2 : argc), argv + argc);
+    // Whatever changes the standings (a game's end, results folded in) puts
+    // them on the web too, when the door folder names a web folder.
+    setStandingsChanged(&web::publishAfterChange);
+    auto leagueChanged = [] { web::publishAfterChange(); };
     if (command == "--setup") return setupCommand(rest);
     if (command == "--check") return checkCommand(rest);
     if (command == "--bulletins") return bulletinsCommand(rest);
     if (command == "--questions") return questionsCommand(rest);
+    if (command == "--publish") return publishCommand(rest);
     if (command == "--league" && argc == 3 && std::string(argv[2]) == "resend")
-        return runLeagueExchange(&leagueLedgerPlayers, true);
+        return runLeagueExchange(&leagueLedgerPlayers, true, leagueChanged);
     if (argc == 2) {
         std::string only = argv[1];
         if (only == "--help") {
             printHelp();
             return 0;
         }
-        if (only == "--league") return runLeagueExchange(&leagueLedgerPlayers);
+        if (only == "--league") return runLeagueExchange(&leagueLedgerPlayers, false, leagueChanged);
         if (only == "--league-check") return runLeagueCheck();
         if (only == "--version") {
             std::printf("gorvant %s\n", GORVANT_VERSION_TEXT);

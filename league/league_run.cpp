@@ -91,7 +91,7 @@ bool refuse(const std::string& folder, const std::string& name, const std::strin
     return true;
 }
 
-int exchange(BoardPlayers board, bool resend) {
+int exchange(BoardPlayers board, bool resend, TableChanged changed) {
     Config config;
     std::vector<std::string> problems;
     bool present = false;
@@ -246,6 +246,7 @@ int exchange(BoardPlayers board, bool resend) {
         }
     }
     if (toBad) pruneBad();
+    if (changed && (standingsChanged || !newTableBytes.empty() || resend)) changed();
     std::printf("gorvant --league: %zu packets taken, %d refused", taken.size(), refused);
     if (skipped > 0) std::printf(", %d skipped", skipped);
     std::printf("\n");
@@ -254,7 +255,7 @@ int exchange(BoardPlayers board, bool resend) {
 
 }  // namespace
 
-int runLeagueExchange(league::BoardPlayers board, bool resend) {
+int runLeagueExchange(league::BoardPlayers board, bool resend, league::TableChanged changed) {
     std::vector<std::string> command{"gorvant", "--league"};
     if (resend) command.push_back("resend");
     const std::string refusal = files::refusalForRoot(".", command);
@@ -264,7 +265,7 @@ int runLeagueExchange(league::BoardPlayers board, bool resend) {
     }
     try {
         useRealPlatform();
-        return exchange(board, resend);
+        return exchange(board, resend, changed);
     } catch (const ProgramEnd& end) {
         std::fprintf(stderr, "gorvant --league: stopped by a file error (see TULVEX.ERR)\n");
         return end.exitCode != 0 ? end.exitCode : 1;

@@ -411,6 +411,10 @@ bool allDigits(const std::string& text) {
 }
 }  // namespace
 
+int followableTarget(const std::string& path, std::string& target) {
+    return replacementTarget(path, target);
+}
+
 int ReplaceGroup::stage(const std::string& name, const std::string& bytes) {
     std::string target;
     const int refused = replacementTarget(resolve(name), target);
