@@ -61,6 +61,7 @@ int bulletinsBody(const std::vector<std::string>& args) {
         setDoorIdentity();
         // Results the nodes left pending are folded into the ledger first
         // (in a turn of the lock of their own), before the ledger is read.
+        setStandingsChanged(nullptr);  // the web pages are written below, once
         foldPendingResults();
         {
             files::DirLock lock;

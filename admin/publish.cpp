@@ -1,8 +1,9 @@
 // gorvant --publish DIR [WEBDIR]: the board's standings written for the web
 // without a caller, for a nightly event: into the web folder that DIR's
 // WEB.CFG names, or with WEBDIR into that folder once, whatever WEB.CFG says.
-// It works as the end of a game does: pending results folded in first,
-// then under the folder's lock every file replaced atomically.
+// The end of a game starts one on its door folder. Pending results are
+// folded in first; then, under the web folder's lock, every file is replaced
+// atomically.
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,11 +59,12 @@ int publishBody(const std::vector<std::string>& args) {
                          web::kSettingName);
             return 2;
         }
+        // Results left pending go into the ledger first (in a short turn of
+        // the door folder's lock); the writing itself holds only the web
+        // folder's lock, so no game's end waits for it.
+        setStandingsChanged(nullptr);
         foldPendingResults();
-        files::DirLock lock;
-        if (lock.error() != 0) reportError(lock.error(), 0);
-        const std::vector<LedgerRecord> ledger = readLedger();
-        if (web::publishInto(webFolder, ledger, setting.boardName) != 0) {
+        if (web::publishInto(webFolder, setting.boardName) != 0) {
             std::fprintf(stderr,
                          "gorvant --publish: the standings cannot be written into %s (see "
                          "gorvant.log)\n",

@@ -45,7 +45,7 @@ int gorvantMain(int argc, char** argv) {
     const std::vector<std::string> rest(argv + (argc >= 2 ? 2 : argc), argv + argc);
     // Whatever changes the standings (a game's end, results folded in) puts
     // them on the web too, when the door folder names a web folder.
-    setStandingsChanged(&web::publishAfterChange);
+    setStandingsChanged(&web::publishInBackground);
     auto leagueChanged = [] { web::publishAfterChange(); };
     if (command == "--setup") return setupCommand(rest);
     if (command == "--check") return checkCommand(rest);

@@ -143,10 +143,10 @@ std::string seasonRecordText(const SeasonRecord& record);
 
 // ---- When the standings change ----------------------------------------------------------------
 // Told, under the folder's lock, after a commit changed the ledger (a game's
-// end, pending results folded in), with the ledger's players as they now
-// stand. The program sets it (the web pages); nullptr (the default) tells
-// nobody. It must not end the session: a failure there is its own to log.
-using StandingsChanged = void (*)(const std::vector<LedgerRecord>& players);
+// end, pending results folded in). The program sets it (the web pages);
+// nullptr (the default) tells nobody. It must not end the session nor keep
+// the caller waiting: a failure there is its own to log.
+using StandingsChanged = void (*)();
 void setStandingsChanged(StandingsChanged hook);
 
 // ---- The board's standings for the league -----------------------------------------------------

@@ -459,7 +459,7 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
     }
     // The league hears of the ledger as it now stands.
     if (!results.empty()) leagueAfterGame(seasonReset, &leagueLedgerPlayers);
-    if (!results.empty() && standingsChanged) standingsChanged(records);
+    if (!results.empty() && standingsChanged) standingsChanged();
     return true;
 }
 

@@ -11,8 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <csignal>
 #include <cerrno>
+#include <cstring>
 #include <exception>
+#include <sys/wait.h>
 
 #include "bulletins/bulletins.h"
 #include "core/data_values.h"
@@ -184,13 +188,26 @@ Standings gatherStandings(const std::vector<LedgerRecord>& ledger, const std::st
     return s;
 }
 
-int publishInto(const std::string& folder, const std::vector<LedgerRecord>& ledger,
-                const std::string& boardName) {
+int publishInto(const std::string& folder, const std::string& boardName) {
     const std::string shown = filterName(folder);
     try {
         if (!files::isDirectory(folder)) {
             doorLog("web: the web folder " + shown + " does not exist; nothing published");
             return files::kPathNotFound;
+        }
+        files::DirLock lock(folder);
+        if (lock.error() != 0) {
+            doorLog("web: the lock of the web folder " + shown + " was not free (" +
+                    errorMessage(lock.error()) + ", error " + std::to_string(lock.error()) +
+                    "); nothing published");
+            return lock.error();
+        }
+        std::string bytes;
+        std::vector<LedgerRecord> ledger;
+        std::size_t badAt = 0;
+        if (files::readAll("money.dat", bytes) != 0 || !parseLedger(bytes, ledger, badAt)) {
+            doorLog("web: money.dat cannot be read exactly; the web folder is left as it is");
+            return kBadLedger;
         }
         const Standings s = gatherStandings(ledger, boardName);
         const std::string header = sysopFile(folder, kHeaderName, kDefaultHeader);
@@ -221,23 +238,46 @@ int publishInto(const std::string& folder, const std::vector<LedgerRecord>& ledg
     }
 }
 
-void publishAfterChange(const std::vector<LedgerRecord>& ledger) {
-    const Setting setting = readSetting();
-    if (setting.folder.empty()) return;
-    publishInto(setting.folder, ledger, setting.boardName);
-}
-
 void publishAfterChange() {
     const Setting setting = readSetting();
     if (setting.folder.empty()) return;
-    std::string bytes;
-    std::vector<LedgerRecord> records;
-    std::size_t badAt = 0;
-    if (files::readAll("money.dat", bytes) != 0 || !parseLedger(bytes, records, badAt)) {
-        doorLog("web: money.dat cannot be read exactly; the web folder is left as it is");
+    publishInto(setting.folder, setting.boardName);
+}
+
+void publishInBackground() {
+    if (readSetting().folder.empty()) return;
+    char exe[PATH_MAX], here[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (length <= 0 || !::getcwd(here, sizeof here)) {
+        doorLog("web: the door cannot start its publisher; the web folder is left as it is");
         return;
     }
-    publishInto(setting.folder, records, setting.boardName);
+    exe[length] = '\0';
+    const pid_t child = ::fork();
+    if (child < 0) {
+        doorLog("web: the door cannot start its publisher (" + std::string(std::strerror(errno)) +
+                "); the web folder is left as it is");
+        return;
+    }
+    if (child == 0) {
+        // A grandchild of its own session does the work: nothing of the
+        // caller's line stays open in it, and nobody waits for it.
+        ::setsid();
+        if (::fork() != 0) ::_exit(0);
+        const int null = ::open("/dev/null", O_RDWR);
+        for (int fd = 0; fd < 3; ++fd) ::dup2(null, fd);
+        for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        char publish[] = "--publish";
+        char* const argv[] = {exe, publish, here, nullptr};
+        ::execv(exe, argv);
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
 }
 
 }  // namespace web

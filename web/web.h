@@ -41,16 +41,19 @@ inline constexpr const char* kStyleName = "style.css";
 Standings gatherStandings(const std::vector<LedgerRecord>& ledger, const std::string& boardName);
 
 // Writes the four files into `folder` (the sysop's files written first when
-// missing). Returns 0 or the error code of the first failure, which is
-// logged with the folder's name; nothing ends the program.
-int publishInto(const std::string& folder, const std::vector<LedgerRecord>& ledger,
-                const std::string& boardName = "");
+// missing), with the ledger read as it stands. Writers take the web folder's
+// own lock (gorvant.lck there) and read the ledger while they hold it, so
+// the newest standings are always written last; the door folder's lock is
+// not held for it. Returns 0 or the error code of the first failure, which
+// is logged with the folder's name; nothing ends the program.
+int publishInto(const std::string& folder, const std::string& boardName = "");
 
 // After the standings changed: publishes into the folder WEB.CFG names;
-// nothing without one. The ledger's players as they now stand.
-void publishAfterChange(const std::vector<LedgerRecord>& ledger);
-// The same with the ledger read from money.dat (a ledger that cannot be
-// read exactly is logged and nothing is written).
+// nothing without one (and nothing logged).
 void publishAfterChange();
+// The same for the end of a game: the writing runs in a process of its own
+// (gorvant --publish on the door folder), detached from the caller's line,
+// so that the caller never waits for it whatever the size of the ledger.
+void publishInBackground();
 
 }  // namespace web

@@ -116,17 +116,17 @@ struct WebFolder : ::testing::Test {
     void SetUp() override {
         setDoorIdentity();
         std::filesystem::create_directory("www");
-        writeFile("money.dat", "\"ANN\",500,\"05-01-2025\"\r\n\"dummy record\",0,\"11-03-1994\"\r\n");
+        writeFile("money.dat", "\"BOB\",20,\"05-01-2025\"\r\n\"ANN\",500,\"05-01-2025\"\r\n"
+                               "\"dummy record\",0,\"11-03-1994\"\r\n");
         writeFile("winner.dat", "\"Nobody Yet\"\r\n");
     }
-    std::vector<LedgerRecord> ledger() { return {{"ANN", 500, "05-01-2025"}, {"BOB", 20, "05-01-2025"}}; }
 };
 }  // namespace
 
 TEST_F(WebFolder, WritesTheFourFilesAndKeepsTheSysopsOwn) {
     writeFile("www/header.html", "<p>MY HEADER</p>");
     ::umask(0);  // the web folder's files are still writable by nobody else
-    ASSERT_EQ(web::publishInto("www", ledger(), "Alpha"), 0);
+    ASSERT_EQ(web::publishInto("www", "Alpha"), 0);
     ::umask(022);
     EXPECT_EQ(readFile("www/header.html"), "<p>MY HEADER</p>");
     EXPECT_EQ(readFile("www/footer.html"), web::kDefaultFooter) << "written when missing";
@@ -145,15 +145,15 @@ TEST_F(WebFolder, WritesTheFourFilesAndKeepsTheSysopsOwn) {
     }
     // A sysop's file changed later is used, and still never written.
     writeFile("www/style.css", "body{color:red}</style><script>x</script>");
-    ASSERT_EQ(web::publishInto("www", ledger(), "Alpha"), 0);
+    ASSERT_EQ(web::publishInto("www", "Alpha"), 0);
     EXPECT_EQ(readFile("www/style.css"), "body{color:red}</style><script>x</script>");
     EXPECT_EQ(readFile("www/index.html").find("</style><script>"), std::string::npos)
         << "the style sheet cannot close its element";
 }
 
 TEST_F(WebFolder, NoSettingWritesAndLogsNothing) {
-    web::publishAfterChange(ledger());
     web::publishAfterChange();
+    web::publishInBackground();
     EXPECT_FALSE(std::filesystem::exists("gorvant.log"));
     EXPECT_TRUE(std::filesystem::is_empty("www"));
     // Named in WEB.CFG: published.
@@ -164,12 +164,12 @@ TEST_F(WebFolder, NoSettingWritesAndLogsNothing) {
 
 TEST_F(WebFolder, AFolderThatCannotBeWrittenIsLoggedAndNothingEnds) {
     writeFile("WEB.CFG", "folder missing/www\n");
-    web::publishAfterChange(ledger());
+    web::publishAfterChange();
     EXPECT_NE(readFile("gorvant.log").find("web folder missing/www does not exist"), std::string::npos);
     // A name in the folder that cannot be replaced (a folder where the page
     // goes): logged, no temporary file left, and the caller goes on.
     std::filesystem::create_directory("www/index.html");
-    EXPECT_NE(web::publishInto("www", ledger()), 0);
+    EXPECT_NE(web::publishInto("www"), 0);
     EXPECT_NE(readFile("gorvant.log").find("cannot be written into www"), std::string::npos);
     for (const auto& e : std::filesystem::directory_iterator("www"))
         EXPECT_EQ(e.path().filename().string().find(".tmp."), std::string::npos) << e.path();

@@ -146,9 +146,15 @@ class WebTest(DoorTest):
         c = self.start(cfg)
         c.play(top_ten="N")
         self.assertEqual(c.wait_exit(), 0)
+        # Written by a process of its own, which the caller never waits for.
+        json_path = os.path.join(self.web, "standings.json")
+        deadline = time.monotonic() + 10
+        while not os.path.exists(json_path) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        time.sleep(0.2)
         self.assertEqual(sorted(os.listdir(self.web)),
-                         ["footer.html", "header.html", "index.html", "standings.html",
-                          "standings.json", "standings.txt", "style.css"])
+                         ["footer.html", "gorvant.lck", "header.html", "index.html",
+                          "standings.html", "standings.json", "standings.txt", "style.css"])
         data = json.load(open(os.path.join(self.web, "standings.json")))
         self.assertEqual(data["format"], 1)
         self.assertEqual(data["board"], "Gorvant Test BBS")
