@@ -17,6 +17,9 @@ std::string describeCharacterSet();
 
 // gorvant --bulletins [DIR]
 int bulletinsCommand(const std::vector<std::string>& args);
+// gorvant --publish DIR [WEBDIR]: the standings written for the web, into
+// the folder DIR's WEB.CFG names, or into WEBDIR once.
+int publishCommand(const std::vector<std::string>& args);
 // gorvant --questions FILE [--write OUT]: a sysop's own question bank
 // checked, and with --write ordered and written as Triv1.dat.
 int questionsCommand(const std::vector<std::string>& args);

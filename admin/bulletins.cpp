@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
+#include "web/web.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ int bulletinsBody(const std::vector<std::string>& args) {
         setDoorIdentity();
         // Results the nodes left pending are folded into the ledger first
         // (in a turn of the lock of their own), before the ledger is read.
+        setStandingsChanged(nullptr);  // the web pages are written below, once
         foldPendingResults();
         {
             files::DirLock lock;
@@ -60,6 +62,7 @@ int bulletinsBody(const std::vector<std::string>& args) {
             loadTopTen(list);  // the data file's first line names the plain bulletin
             list = topTenFromLedger(readDataFile("money.dat"));
             writeTopTen(list);
+            web::publishAfterChange();  // when WEB.CFG names a web folder
         }
         doorLog("top-ten bulletins rebuilt from the ledger");
         std::printf("Rebuilt %s, %s and %s from the ledger.\n", topTenDataFileName().c_str(),

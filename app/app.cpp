@@ -25,6 +25,7 @@
 #include "platform/platform.h"
 #include "platform/program_end.h"
 #include "platform/system_log.h"
+#include "web/web.h"
 
 namespace {
 int codeForException(const std::exception& e) {
@@ -71,7 +72,7 @@ std::string commandFolder(const std::string& command, const std::vector<std::str
         }
         return "";
     }
-    if (command == "--bulletins") return rest.empty() ? "." : rest[0];
+    if (command == "--bulletins" || command == "--publish") return rest.empty() ? "." : rest[0];
     if (command == "--questions") {
         for (std::size_t k = 0; k + 1 < rest.size(); ++k)
             if (rest[k] == "--write") return folderOf(rest[k + 1]);
@@ -145,19 +146,24 @@ int gorvantMain(int argc, char** argv) {
     // that user first.
     const int refused = actAsFolderOwner(command, rest);
     if (refused >= 0) return refused;
+    // Whatever changes the standings (a game's end, results folded in) puts
+    // them on the web too, when the door folder names a web folder.
+    setStandingsChanged(&web::publishInBackground);
+    auto leagueChanged = [] { web::publishAfterChange(); };
     if (command == "--setup") return setupCommand(rest);
     if (command == "--check") return checkCommand(rest);
     if (command == "--bulletins") return bulletinsCommand(rest);
     if (command == "--questions") return questionsCommand(rest);
+    if (command == "--publish") return publishCommand(rest);
     if (command == "--league" && argc == 3 && std::string(argv[2]) == "resend")
-        return runLeagueExchange(&leagueLedgerPlayers, true);
+        return runLeagueExchange(&leagueLedgerPlayers, true, leagueChanged);
     if (argc == 2) {
         std::string only = argv[1];
         if (only == "--help") {
             printHelp();
             return 0;
         }
-        if (only == "--league") return runLeagueExchange(&leagueLedgerPlayers);
+        if (only == "--league") return runLeagueExchange(&leagueLedgerPlayers, false, leagueChanged);
         if (only == "--league-check") return runLeagueCheck();
         if (only == "--version") {
             std::printf("gorvant %s\n", GORVANT_VERSION_TEXT);

@@ -213,6 +213,10 @@ std::string exchangeTimeText(const std::string& time);
 // when a packet or table is made. The game supplies it: the league knows
 // nothing of the ledger's file.
 using BoardPlayers = std::vector<Player> (*)();
+// Told, with the folder's lock still held, when a run changed what the board
+// shows of the league (a new table kept, the hub's standings merged, a
+// resend). The program supplies it (the web pages); nullptr tells nobody.
+using TableChanged = void (*)();
 
 }  // namespace league
 
@@ -231,6 +235,7 @@ void offerLeagueTopTen(const std::string& ask);
 // the table back; member: keeps the newest table). With `resend`, the newest
 // standings go again (a member's results, the hub's table) even when nothing
 // changed. Returns the exit code.
-int runLeagueExchange(league::BoardPlayers board, bool resend = false);
+int runLeagueExchange(league::BoardPlayers board, bool resend = false,
+                      league::TableChanged changed = nullptr);
 // gorvant --league-check: says what is wrong with LEAGUE.CFG. Returns the exit code.
 int runLeagueCheck();

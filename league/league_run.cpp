@@ -138,7 +138,7 @@ bool refuse(int inbound, const std::string& name, const std::string& why) {
     return true;
 }
 
-int exchange(BoardPlayers board, bool resend) {
+int exchange(BoardPlayers board, bool resend, TableChanged changed) {
     Config config;
     std::vector<std::string> problems;
     bool present = false;
@@ -311,6 +311,7 @@ int exchange(BoardPlayers board, bool resend) {
         }
     }
     if (toBad) pruneBad();
+    if (changed && (standingsChanged || !newTableBytes.empty() || resend)) changed();
     std::printf("gorvant --league: %zu packets taken, %d refused", taken.size(), refused);
     if (skipped > 0) std::printf(", %d skipped", skipped);
     std::printf("\n");
@@ -319,10 +320,10 @@ int exchange(BoardPlayers board, bool resend) {
 
 }  // namespace
 
-int runLeagueExchange(league::BoardPlayers board, bool resend) {
+int runLeagueExchange(league::BoardPlayers board, bool resend, league::TableChanged changed) {
     try {
         useRealPlatform();
-        return exchange(board, resend);
+        return exchange(board, resend, changed);
     } catch (const ProgramEnd& end) {
         std::fprintf(stderr, "gorvant --league: stopped by a file error (see TULVEX.ERR)\n");
         return end.exitCode != 0 ? end.exitCode : 1;

@@ -444,6 +444,10 @@ bool allDigits(const std::string& text) {
 }
 }  // namespace
 
+int followableTarget(const std::string& path, std::string& target) {
+    return replacementTarget(path, target);
+}
+
 int ReplaceGroup::stage(const std::string& name, const std::string& bytes) {
     std::string target;
     const int refused = linkTarget(resolve(name), target, "written");

@@ -76,6 +76,13 @@ int append(const std::string& name, const std::string& bytes);
 // notice is told why.
 int replaceAtomically(const std::string& name, const std::string& bytes);
 
+// The file a path stands for under the rule above: the path itself, or the
+// end of its chain of links when every link may be followed. Returns 0, or
+// kPermission for a link that may not be (the refusal notice is told why).
+// For a file the program reads that another user could have planted as a
+// link (a sysop's template in a shared folder).
+int followableTarget(const std::string& path, std::string& target);
+
 // Told, once per file and process, why a file was refused (a symbolic link
 // the rules above do not let the program write through). The door sets it
 // to its log; nullptr (the default) tells nobody.
