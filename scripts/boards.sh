@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Plays the door under real boards, as the README's setup guides tell a sysop
+# Plays the door under real boards, as the board guides in docs/ tell a sysop
 # to add it: Synchronet, ENiGMA 1/2 and WWIV, from the board kits in
 # ../shared/boards beside the checkout (or $GORVANT_BOARDS).
 #
