@@ -32,3 +32,8 @@ int runCommand(const char* name, const std::function<int()>& body);
 std::string installedDataFolder();
 // The executable's own absolute path (empty when it cannot be told).
 std::string executablePath();
+
+// What a sticky door folder that several users share does, in plain words
+// ("" when the folder is not sticky or not shared): only a file's owner may
+// replace it there, so the game of every other node user fails with error 70.
+std::string stickyFolderProblem(const std::string& folder);

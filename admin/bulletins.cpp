@@ -46,15 +46,6 @@ int bulletinsBody(const std::vector<std::string>& args) {
                      std::strerror(errno));
         return 2;
     }
-    // Root in a board user's folder would leave the bulletins, the log and
-    // the lock as root's, and every later session of the board would fail.
-    const std::string refusal = files::refusalForRoot(
-        ".", args.empty() ? std::vector<std::string>{"gorvant", "--bulletins"}
-                          : std::vector<std::string>{"gorvant", "--bulletins", args[0]});
-    if (!refusal.empty()) {
-        std::fprintf(stderr, "gorvant --bulletins: %s\n", refusal.c_str());
-        return 2;
-    }
     try {
         useRealPlatform();
         setDoorIdentity();
