@@ -228,7 +228,7 @@ int checkBody(const std::vector<std::string>& args) {
         refreshTimeFields();
         std::printf("Drop file:     %s\n", session.localMode == 1 && session.dropFilePath.empty()
                                                ? "none (local session)"
-                                               : dropfile::localPath(session.dropFilePath).c_str());
+                                               : dropfile::dropFileLocalPath(session.dropFilePath).c_str());
         const std::string name = dropFileFormatName(session.dropFileFormat);
         std::printf("Format:        %s (code %d)\n", name.empty() ? "none" : name.c_str(),
                     session.dropFileFormat);
