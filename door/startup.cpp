@@ -51,6 +51,12 @@ bool replaceMarker(std::string& text, const std::string& marker, const std::stri
     return true;
 }
 
+// The same in a text whose case is kept: the marker found in any case.
+void replaceMarkerAnyCase(std::string& text, const std::string& marker, const std::string& variable) {
+    const auto at = doorin::upper(text).find(marker);
+    if (at != std::string::npos) text.replace(at, marker.size(), getEnv(variable));
+}
+
 // The lines of a text file, ending in CR LF or LF.
 std::vector<std::string> splitLines(const std::string& content) {
     std::vector<std::string> lines;
@@ -289,6 +295,11 @@ void readConfigurationFile(const std::string& path) {
     nodeMarker = replaceMarker(dropPath, "%PCBNODE%", "PCBNODE") || nodeMarker;
     nodeMarker = replaceMarker(dropPath, "%WCNODEID%", "WCNODEID") || nodeMarker;
     nodeMarker = replaceMarker(dropPath, "%BBSDEV_DRP%", "BBSDEV_DRP") || nodeMarker;
+    // The path as written, case kept: the file of that exact name is the
+    // board's when it is there.
+    std::string givenPath = doorin::trim(lines[0]);
+    for (const char* marker : {"PCBDRIVE", "PCBDIR", "PCBNODE", "WCNODEID", "BBSDEV_DRP"})
+        replaceMarkerAnyCase(givenPath, std::string("%") + marker + "%", marker);
     if (shared) {
         // Another node's fixed drop-file path would be another caller's
         // file: a shared configuration needs the path from the command line
@@ -305,6 +316,7 @@ void readConfigurationFile(const std::string& path) {
     // The board's own path for this session, when it gives one, goes before
     // line 1: one configuration (and one ledger) for every entry of a board.
     session.dropFilePath = dropGiven ? doorin::trim(fromCommandLine) : dropPath;
+    session.dropFileGivenPath = dropGiven ? doorin::trim(fromCommandLine) : givenPath;
     session.bbsName = doorin::trim(lines[1]);
     session.sysopFirstName = doorin::trim(lines[2]);
     session.sysopLastName = doorin::trim(lines[3]);

@@ -14,24 +14,27 @@ import subprocess
 import sys
 import tempfile
 
-# Each folder and the folders it links (as in CMakeLists.txt).
+# Each folder and the folders it links (as in cmake/layers.cmake).
 LINKS = {
     "core": [],
+    "dropread": ["core"],
     "platform": ["core"],
-    "session": ["platform"],
+    "session": ["platform", "dropread"],
     "display": ["session"],
     "dropfiles": ["display"],
     "door": ["dropfiles"],
     "league": ["door"],
     "bulletins": ["league"],
     "gamedata": ["bulletins"],
+    "web": ["gamedata"],
     "game": ["gamedata"],
-    "admin": ["gamedata"],
+    "admin": ["web"],
     "app": ["admin", "game"],
 }
 # One header of each folder.
 HEADER = {
     "core": "core/text.h",
+    "dropread": "dropread/readers.h",
     "platform": "platform/platform.h",
     "session": "session/session.h",
     "display": "display/display.h",
@@ -40,6 +43,7 @@ HEADER = {
     "league": "league/league.h",
     "bulletins": "bulletins/bulletins.h",
     "gamedata": "gamedata/gamedata.h",
+    "web": "web/web.h",
     "game": "game/game.h",
     "admin": "admin/admin.h",
     "app": "app/app.h",
