@@ -48,6 +48,13 @@ void judgeQuestions(Bank& bank, const char* unit, const std::vector<std::string>
                 break;
         }
     }
+    // the size of the Triv1.dat these questions make ("text","T" CR LF each)
+    std::size_t written = 0;
+    for (const Question& q : bank.questions) written += q.text.size() + 8;
+    if (written > kMaximumBankBytes)
+        bank.refused.push_back("as Triv1.dat the bank would be " + std::to_string(written) +
+                               " bytes: the door reads at most " +
+                               std::to_string(kMaximumBankBytes));
     std::map<std::string, int> seen;
     for (std::size_t k = 0; k < bank.questions.size(); ++k) {
         const Question& q = bank.questions[k];
@@ -862,7 +869,14 @@ int questionsReport(const std::vector<std::string>& args, bool all) {
     }
     const std::string& file = args[0];
     std::string bytes;
-    if (const int code = files::readAll(files::posixPath(file), bytes); code != 0) {
+    if (const int code = files::readAll(files::posixPath(file), bytes, kMaximumBankBytes);
+        code == files::kTooLarge) {
+        std::fprintf(stderr,
+                     "gorvant --questions: %s is larger than %zu bytes (1 MiB), the most a bank"
+                     " may be; it is not read\n",
+                     file.c_str(), kMaximumBankBytes);
+        return 1;
+    } else if (code != 0) {
         std::fprintf(stderr, "gorvant --questions: cannot read %s: %s (error %d)\n", file.c_str(),
                      errorMessage(code).c_str(), code);
         return 1;

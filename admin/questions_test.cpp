@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
+#include "admin/admin.h"
 #include "gamedata/gamedata.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_session.h"
 
 namespace {
@@ -298,6 +300,40 @@ TEST(QuestionBank, TheShippedBankPassesEveryRule) {
     EXPECT_TRUE(bank::orderProblems(answers).empty()) << joined(bank::orderProblems(answers));
     EXPECT_TRUE(bank::wordingProblems(texts, answers).empty())
         << joined(bank::wordingProblems(texts, answers));
+}
+
+// The command itself, on files: what it exits with and says.
+struct QuestionsCommand : ::testing::Test {
+    TempDir dir;
+    std::string out, err;
+    int run(const std::vector<std::string>& args) {
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const int code = questionsCommand(args);
+        out = ::testing::internal::GetCapturedStdout();
+        err = ::testing::internal::GetCapturedStderr();
+        return code;
+    }
+};
+
+TEST_F(QuestionsCommand, ABankPastItsSizeIsRefusedUnread) {
+    std::string lines;
+    for (int k = 0; lines.size() <= kMaximumBankBytes; ++k)
+        lines += "Plain question number q" + std::to_string(k) + " here " + "TF"[k % 2] + "\n";
+    writeFile("huge.txt", lines);
+    EXPECT_EQ(run({"huge.txt", "--write", "Triv1.dat"}), 1);
+    EXPECT_NE(err.find("huge.txt is larger than 1048576 bytes (1 MiB), the most a bank may be"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(std::filesystem::exists("Triv1.dat"));
+    // lines just within the size that would make a Triv1.dat past it
+    lines.resize(kMaximumBankBytes - 100);
+    lines.resize(lines.rfind('\n') + 1);
+    writeFile("full.txt", lines);
+    EXPECT_EQ(run({"full.txt", "--write", "Triv1.dat"}), 1);
+    EXPECT_NE(out.find("bytes: the door reads at most 1048576"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists("Triv1.dat"));
 }
 
 }  // namespace
