@@ -501,9 +501,12 @@ WATCH_LIST = [
 ]
 
 
-# Questions a second reader did not vouch for, with the source of the doubt.
-# None of them may come back into the bank unless a reading clears the doubt
-# (check_data.py fails on a dropped question in Triv1.dat).
+# Questions a second reader did not vouch for, with the source of the doubt,
+# and checked questions taken out to keep the share of true answers and the
+# room in the tell classes ("dropped for balance"). None of them may come
+# back into the bank unless a reading clears the doubt, or for the balanced
+# ones the bank's figures allow it (check_data.py fails on a dropped question
+# in Triv1.dat).
 DROPPED = [
     ('A game can end with a final score of 2 to 0.',
      'names no league, and the forfeit question tells the same fact'),
@@ -595,6 +598,34 @@ DROPPED = [
      "not sure: 'home games' can mean all or some of them, and I cannot vouch that every home game in every season since 1991 aired on NBC (streaming-only games, Shamrock Series)"),
     ('Warren Moon played in the USFL before he reached the NFL.',
      "answered by shipped bank 'Warren Moon won Grey Cups with Edmonton before joining the NFL.' (his only pro play before the NFL was in the CFL)"),
+    ('The Grey Cup game is played in Toronto every year.',
+     'dropped for balance: room in the class of the word every'),
+    ('The Raiders won Super Bowl XV as a wild card team.',
+     'dropped for balance'),
+    ('Jeff Garcia played in the CFL before he played in the NFL.',
+     'dropped for balance'),
+    ('Sid Gillman coached the Chargers in the AFL.',
+     'dropped for balance'),
+    ('Reggie White played in the USFL before joining the Philadelphia Eagles.',
+     'dropped for balance'),
+    ('Elroy Hirsch was nicknamed Crazylegs.',
+     'dropped for balance'),
+    ('Tom Landry was the first head coach of the Dallas Cowboys.',
+     'dropped for balance'),
+    ('Bob Lilly was the first draft pick in Dallas Cowboys history.',
+     'dropped for balance'),
+    ('Vince Lombardi was an assistant coach with the New York Giants.',
+     'dropped for balance'),
+    ('Troy Aikman played his whole NFL career with the Dallas Cowboys.',
+     'dropped for balance'),
+    ('The last pick of the NFL draft is nicknamed Mr. Irrelevant.',
+     'dropped for balance'),
+    ("The Maxwell Award honors college football's player of the year.",
+     'dropped for balance'),
+    ('Tim Brown won the Heisman Trophy at Notre Dame.',
+     'dropped for balance'),
+    ('The NFL draft has had seven rounds since 1994.',
+     'dropped for balance'),
 ]
 
 
