@@ -257,7 +257,7 @@ class Checker(unittest.TestCase):
         self.assertIn("1 of 5 questions are on the years since 2000 (at least 25% expected)", problems)
         self.assertIn("the decoy notre-dame is used 3 times (at most 2): questions 2, 3, 4", problems)
         self.assertTrue(any("the watch list names a question the bank lost" in p for p in problems))
-        lopsided = read("Triv1.dat").replace(b'"F"', b'"T"', 30)
+        lopsided = read("Triv1.dat").replace(b'"F"', b'"T"', 80)
         self.assertTrue(any("answers are true (45% to 55% expected)" in p
                             for p in check_data.check_questions(lopsided)))
 
