@@ -262,14 +262,11 @@ bool hasOddFigure(const Words& ws) {
     });
 }
 
+// Every question a finding names: a sysop mends them one by one.
 std::string numberList(const std::vector<std::size_t>& members, const std::vector<int>& numbers) {
     std::string out;
     for (std::size_t k = 0; k < members.size(); ++k) {
         if (k > 0) out += ", ";
-        if (k == 12 && members.size() > 14) {
-            out += "and " + std::to_string(members.size() - 12) + " more";
-            break;
-        }
         out += std::to_string(numbers.empty() ? members[k] + 1
                                               : static_cast<std::size_t>(numbers[members[k]]));
     }

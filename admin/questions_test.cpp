@@ -106,28 +106,30 @@ TEST(QuestionBank, OrderRulesMatchTheDataTools) {
 }
 
 TEST(QuestionBank, WordingThatGivesTheAnswerAwayIsNamed) {
-    // twelve questions with "never", all false, among plain ones
-    std::vector<std::string> texts = plainTexts(40);
+    // twenty questions with "never", all false, among plain ones: the
+    // finding names the word and every one of them
+    std::vector<std::string> texts = plainTexts(60);
     std::vector<char> answers;
-    for (std::size_t k = 0; k < 40; ++k) answers.push_back(k % 2 ? 'T' : 'F');
+    for (std::size_t k = 0; k < 60; ++k) answers.push_back(k % 2 ? 'T' : 'F');
     EXPECT_TRUE(bank::wordingProblems(texts, answers).empty())
         << joined(bank::wordingProblems(texts, answers));
-    for (std::size_t k = 0; k < 24; k += 2)
+    for (std::size_t k = 0; k < 40; k += 2)
         texts[k] = "Team " + std::to_string(k) + " never won a title";
     std::vector<std::string> problems = bank::wordingProblems(texts, answers);
-    EXPECT_TRUE(anyHas(problems,
-                       "the word \"never\": 0 of 12 questions are true (35% to 65% expected): "
-                       "1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23"))
+    EXPECT_NE(joined(problems).find(
+                  "the word \"never\": 0 of 20 questions are true (35% to 65% expected): "
+                  "1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39\n"),
+              std::string::npos)
         << joined(problems);
-    EXPECT_TRUE(anyHas(problems, "the phrase \"never won a\": 0 of 12")) << joined(problems);
+    EXPECT_TRUE(anyHas(problems, "the phrase \"never won a\": 0 of 20")) << joined(problems);
     // numbered by the lines of the file when asked
     std::vector<int> lines;
-    for (int k = 0; k < 40; ++k) lines.push_back(100 + k);
+    for (int k = 0; k < 60; ++k) lines.push_back(100 + k);
     EXPECT_TRUE(anyHas(bank::wordingProblems(texts, answers, lines),
                        "(35% to 65% expected): 100, 102, 104"));
 
     // a school named in three false questions and no true one is a decoy
-    texts = plainTexts(40);
+    texts = plainTexts(60);
     for (std::size_t k : {0u, 2u, 4u})
         texts[k] = "Player " + std::to_string(k) + " starred at Notre Dame";
     EXPECT_TRUE(anyHas(
@@ -334,6 +336,44 @@ TEST_F(QuestionsCommand, ABankPastItsSizeIsRefusedUnread) {
     EXPECT_EQ(run({"full.txt", "--write", "Triv1.dat"}), 1);
     EXPECT_NE(out.find("bytes: the door reads at most 1048576"), std::string::npos) << out;
     EXPECT_FALSE(std::filesystem::exists("Triv1.dat"));
+}
+
+TEST_F(QuestionsCommand, ExitsZeroWhenTheDoorWouldTakeWhatItWrote) {
+    // sixty plain questions in an even mix; twelve of the false ones say
+    // "never", a leaning the sysop must mend but the door accepts
+    std::string lines, leaning;
+    for (int k = 0; k < 60; ++k) {
+        const char answer = "TFTTFFTF"[k % 8];
+        lines += "Plain question number q" + std::to_string(k) + " here " + answer + "\n";
+        leaning += (answer == 'F' && k < 24 ? "Team q" + std::to_string(k) + " never won a title"
+                                            : "Plain question number q" + std::to_string(k) +
+                                                  " here") +
+                   " " + answer + "\n";
+    }
+    writeFile("plain.txt", lines);
+    writeFile("leaning.txt", leaning);
+    EXPECT_EQ(run({"plain.txt"}), 0) << out;  // nothing to report in either part
+    EXPECT_EQ(run({"leaning.txt"}), 1) << out;
+    EXPECT_NE(out.find("A caller could exploit (yours to fix, in the wording):\n  - the word "
+                       "\"never\": 0 of "),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(run({"leaning.txt", "--write", "Triv1.dat"}), 0) << out;
+    EXPECT_NE(out.find("Wrote Triv1.dat: 60 questions"), std::string::npos) << out;
+    EXPECT_NE(out.find("the wording notes above are warnings to mend"), std::string::npos) << out;
+    // the file written: in the door's order, the wording notes remain
+    EXPECT_EQ(run({"Triv1.dat"}), 1) << out;
+    EXPECT_EQ(out.find("Fixed by --write"), std::string::npos) << out;
+
+    // refused: what the door would refuse, an unreadable bank, no bank named
+    std::filesystem::remove("Triv1.dat");
+    writeFile("long.txt", lines + std::string(75, 'X') + " T\n");
+    EXPECT_EQ(run({"long.txt", "--write", "Triv1.dat"}), 1) << out;
+    EXPECT_NE(out.find("Nothing written"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists("Triv1.dat"));
+    EXPECT_EQ(run({"nowhere.txt", "--write", "Triv1.dat"}), 1);
+    EXPECT_NE(err.find("cannot read nowhere.txt"), std::string::npos) << err;
+    EXPECT_EQ(run({}), 2);
 }
 
 }  // namespace
