@@ -728,6 +728,13 @@ OrderSearch goodOrder(const std::vector<std::string>& texts, const std::vector<c
         rightA.push_back(rule[0].right[k] ? 1 : 0);
         rightB.push_back(rule[1].right[k] ? 1 : 0);
     }
+    // A rule caller right on more than 12 of every 16 on average scores 13
+    // in some game in any order: the wording is to mend, and no search helps.
+    for (const auto* right : {&rightA, &rightB}) {
+        const auto hits = static_cast<std::size_t>(std::count(right->begin(), right->end(), 1));
+        if (hits * kWindow > kWindowBest * n)
+            return {std::nullopt, false, true};
+    }
     std::mt19937 rnd(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     // Trials per attempt: enough for a bank of a few hundred games to settle
@@ -915,6 +922,19 @@ int questionsReport(const std::vector<std::string>& args, bool all) {
                 "No order keeps every game mixed: %ld of %zu answers are true, and between 41%% and"
                 " 59%% are needed (with at least 16 questions).\nNothing written.\n",
                 static_cast<long>(trues), answers.size());
+            return 1;
+        }
+        if (!found.order) {
+            // what to mend first: the wording findings, then why nothing is written
+            if (!wording.empty())
+                printList("A caller could exploit (yours to fix, in the wording):", wording,
+                          all ? ~0u : 100);
+        }
+        if (found.wording) {
+            std::printf(
+                "No order helps: a caller answering by the wording is right on more than 12 of"
+                " 16 questions on average, so some game gives 13 in any order. Mend the wording"
+                " above.\nNothing written.\n");
             return 1;
         }
         if (!found.order) {

@@ -86,12 +86,14 @@ std::vector<std::string> callerWindowProblems(const std::vector<std::string>& te
 
 // The questions (indices) in an order that no order rule beats and in which
 // the rule caller never scores 13; none when the answers are too lopsided
-// for one (always T or always F would average past 9.5 of 16 in any order)
-// or when the search gives up. The search is seeded, so one bank always
-// gives one order.
+// for one (always T or always F would average past 9.5 of 16 in any order),
+// when the wording is (a rule caller would score 13 in some game in any
+// order), or when the search gives up. The search is seeded, so one bank
+// always gives one order.
 struct OrderSearch {
     std::optional<std::vector<std::size_t>> order;
     bool lopsided = false;  // no order can exist: the share of true answers rules it out
+    bool wording = false;   // nor can one: a rule caller is right too often in any order
 };
 OrderSearch goodOrder(const std::vector<std::string>& texts, const std::vector<char>& answers,
                       std::uint32_t seed = 2026);

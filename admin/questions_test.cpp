@@ -273,6 +273,7 @@ TEST(QuestionBank, SmallAndLopsidedBanks) {
     const bank::OrderSearch gaveUp = bank::goodOrder(told, tellingAnswers);
     EXPECT_FALSE(gaveUp.order.has_value());
     EXPECT_FALSE(gaveUp.lopsided);
+    EXPECT_TRUE(gaveUp.wording);  // said at once: no order can help
 
     // the largest bank the door takes, half true, is ordered (the search
     // once gave up on banks past a few thousand and blamed the share)
