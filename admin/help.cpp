@@ -42,7 +42,7 @@ void printHelp() {
         "  --questions  checks a question bank (Triv1.dat, or one question and T or F\n"
         "               a line) for what the door refuses and what a caller could\n"
         "               exploit; --write puts it in a fair order and writes Triv1.dat\n"
-        "  --league     exchanges the league's packets (see the README's league section);\n"
+        "  --league     exchanges the league's packets (see docs/league.md);\n"
         "               with resend, this board's newest standings go again\n"
         "  --league-check  tells in plain words whether LEAGUE.CFG and its folders work\n"
         "  --nodes      lists the running sessions of a door folder (the current one by\n"

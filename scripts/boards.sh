@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Plays the door under real boards, as the setup guides tell a sysop to add
-# it: Synchronet, ENiGMA 1/2 and WWIV, from the board kits in ../shared/boards
+# Plays the door under real boards, as the board guides in docs/ tell a sysop to
+# add it: Synchronet, ENiGMA 1/2 and WWIV, from the board kits in ../shared/boards
 # beside the checkout (or $GORVANT_BOARDS).
 #
 # For each board with a kit: starts it on a loopback port (2300-2389) as an

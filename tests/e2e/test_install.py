@@ -57,7 +57,7 @@ class InstalledDoorTest(DoorTest):
         prefix = self.install()
         for part in ("bin/gorvant", "share/gorvant/Triv1.dat", "share/gorvant/Gorvant.ans",
                      "share/man/man6/gorvant.6.gz", "share/doc/gorvant/README.md",
-                     "share/doc/gorvant/copyright", "share/doc/gorvant/changelog.gz"):
+                     "share/doc/gorvant/docs/install.md", "share/doc/gorvant/copyright", "share/doc/gorvant/changelog.gz"):
             self.assertTrue(os.path.isfile(os.path.join(prefix, part)), part)
         exe = os.path.join(prefix, "bin", "gorvant")
         # The manual page names the installed files under this prefix.
@@ -127,7 +127,8 @@ class InstalledDoorTest(DoorTest):
         listing = subprocess.run(["dpkg-deb", "-c", deb], capture_output=True, text=True).stdout
         for path in ("./usr/bin/gorvant", "./usr/share/gorvant/Triv1.dat", "./usr/share/gorvant/money.dat",
                      "./usr/share/man/man6/gorvant.6.gz", "./usr/share/doc/gorvant/README.md",
-                     "./usr/share/doc/gorvant/docs/title.png", "./usr/share/doc/gorvant/copyright",
+                     "./usr/share/doc/gorvant/docs/title.png", "./usr/share/doc/gorvant/docs/sysop.md",
+                     "./usr/share/doc/gorvant/copyright",
                      "./usr/share/doc/gorvant/changelog.gz"):
             self.assertIn(path, listing)
         # The page names the package's own paths, not the build's prefix.
