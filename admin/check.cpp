@@ -191,6 +191,8 @@ int checkBody(const std::vector<std::string>& args) {
     std::string commandLine;
     for (const std::string& word : args) commandLine += (commandLine.empty() ? "" : " ") + word;
     door.commandLine = commandLine;
+    door.configPath.clear();
+    session.dropFilePath.clear();
 
     std::vector<std::string> problems;
     bool started = false;
@@ -209,10 +211,12 @@ int checkBody(const std::vector<std::string>& args) {
     // for each call. Only a drop file read through such a path is a wrong one.
     const LineSwitches switches = parseLineSwitches(door.commandLine);
     std::vector<std::string> unsetMarkers;
+    std::string lineOne;
     if (!switches.dropGiven) {
         std::string content;
         if (files::readAll(files::resolve(args.front()), content) == 0) {
-            const std::string first = upperText(content.substr(0, content.find('\n')));
+            lineOne = trimBlanks(content.substr(0, content.find_first_of("\r\n")));
+            const std::string first = upperText(lineOne);
             for (const char* variable : {"PCBDRIVE", "PCBDIR", "PCBNODE", "WCNODEID", "BBSDEV_DRP"})
                 if (first.find(std::string("%") + variable + "%") != std::string::npos &&
                     getEnv(variable).empty())
@@ -256,11 +260,12 @@ int checkBody(const std::vector<std::string>& args) {
         if (!shown.empty() && !dropLater) problems.push_back("the door would show: " + shown);
     }
     if (dropLater) {
-        std::string where = session.dropFilePath.empty() ? std::string("no path yet")
-                                                         : dropfile::localPath(session.dropFilePath);
-        for (const std::string& variable : unsetMarkers)
-            where += (where.empty() ? "" : "; ") + ("line 1 uses %" + variable + "%, but " +
-                                                    variable + " is not set here (the board sets it)");
+        std::string where = dropfile::localPath(session.dropFilePath);
+        if (!unsetMarkers.empty()) {
+            where = "line 1 is " + filterName(lineOne) + ";";
+            for (const std::string& variable : unsetMarkers)
+                where += " " + variable + " is not set here (the board sets it)";
+        }
         std::printf("Drop file:     not there yet (%s)\n", where.c_str());
     } else if (started) {
         // A drop file read through a marker that is not set is not this node's.
