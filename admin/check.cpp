@@ -134,10 +134,21 @@ std::vector<std::string> commandLineProblems(const std::vector<std::string>& arg
             problems.push_back("the command line's word \"" + filterName(args[k]) +
                                "\" is not one the door knows (see gorvant --help)");
     }
-    if (switches.socketFd == -3)
-        problems.push_back("/SOCKET= on the command line names no descriptor number");
-    if (switches.connectPort == -1)
-        problems.push_back("/CONNECT= on the command line names no port from 1 to 65535");
+    // A number after /SOCKET= and /CONNECT=, the port in 1 to 65535.
+    for (std::size_t k = 1; k < args.size(); ++k) {
+        const std::string word = upperText(args[k]);
+        for (const std::string name : {"/SOCKET=", "/CONNECT="}) {
+            if (word.rfind(name, 0) != 0) continue;
+            const std::string digits = word.substr(name.size());
+            const bool number = !digits.empty() && digits.size() <= 9 &&
+                                digits.find_first_not_of("0123456789") == std::string::npos;
+            const long value = number ? std::stol(digits) : -1;
+            if (name == "/SOCKET=" && !number)
+                problems.push_back("/SOCKET= on the command line names no descriptor number");
+            if (name == "/CONNECT=" && (value < 1 || value > 65535))
+                problems.push_back("/CONNECT= on the command line names no port from 1 to 65535");
+        }
+    }
     if (switches.utf8 && switches.cp437)
         problems.push_back("the command line asks for both /UTF8 and /CP437");
     return problems;

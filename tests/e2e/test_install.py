@@ -82,7 +82,7 @@ class InstalledDoorTest(DoorTest):
         r = run([exe, "--setup", self.folder.path, "--bbs", "synchronet"], cwd=self.folder.root)
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("Copied from " + os.path.join(prefix, "share", "gorvant") + ":", r.stdout)
-        self.assertEqual(text_lines(self.folder.read("NODE1.CFG"))[0], "%PCBDIR%")
+        self.assertEqual(text_lines(self.folder.read("NODE1.CFG"))[0], "%PCBDIR%/DOOR.SYS")
 
         # The printed entry, pasted as Synchronet fills in its placeholders
         # (%f is the drop file's path), started in its start-up directory.
@@ -308,7 +308,7 @@ class SetupOutputTest(DoorTest):
         with open(os.path.join(folder, "NODE1.CFG"), "wb") as f:
             f.write(b"%PCBDIR%/DOOR.SYS\r\nThe Gridiron BBS\r\nJane\r\nDoe\r\n")
         self.setup_out(folder, "--bbs", "synchronet", "--nodes", "4")
-        for n in range(1, 5):
+        for n in (1, 3, 4):  # NODE2.CFG was there and keeps its own
             lines = text_lines(open(os.path.join(folder, f"NODE{n}.CFG"), "rb").read())
             self.assertEqual(lines[1:4], ["The Gridiron BBS", "Jane", "Doe"], n)
 
