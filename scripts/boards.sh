@@ -109,8 +109,10 @@ kits=$work/kits
 if [ "$(id -u)" = 0 ]; then
     debs=()
     for b in "${present[@]}"; do
-        read -r -a listed <<<"$(sed -n -e 's/^DEBS=(\(.*\))$/\1/p' -e 's/^APT_PACKAGES="\(.*\)"$/\1/p' \
-            "$kits/$b/board.sh")"
+        read -r -a listed <<<"$($py -c 'import re, sys
+text = open(sys.argv[1]).read()
+m = re.search(r"^DEBS=\(([^)]*)\)", text, re.M) or re.search(r"^APT_PACKAGES=\"([^\"]*)\"", text, re.M)
+print(" ".join(m.group(1).split()) if m else "")' "$kits/$b/board.sh")"
         for p in "${listed[@]}"; do
             dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || debs+=("$p")
         done
