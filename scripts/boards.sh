@@ -333,7 +333,7 @@ run_enigma() {
     as_user "$kits/$b/board.sh" stop "$work/boards/$b" >>"$work/$b.start.log" 2>&1
     start_board $b || fail "ENiGMA 1/2 did not start with the pasted menus: $(tail -5 "$work/$b.start.log")"
     play_board $b "$doors" "${entries[@]}"
-    board_times+=("enigma $((SECONDS - t)) s (after its start)")
+    board_times+=("enigma $((SECONDS - t)) s (with the wait for its first start)")
 }
 
 run_wwiv() {
