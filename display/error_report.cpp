@@ -112,7 +112,9 @@ std::string exitErrorLogLine(int code, int position) {
 }
 
 void tellSystemOfUnloggedFailure(const std::string& line, int writeCode) {
-    const std::string text = "node " + std::to_string(session.nodeNumber) + ": " + line +
+    const std::string text = (session.nodeNumber > 0 ? "node " + std::to_string(session.nodeNumber) + ": "
+                                                     : std::string()) +
+                             line +
                              "; neither TULVEX.ERR nor " + kDoorLogName +
                              " could be written: " + errorMessage(writeCode);
     systemLog(text);

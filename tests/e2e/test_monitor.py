@@ -11,7 +11,7 @@ import subprocess
 import time
 import unittest
 
-from harness import GORVANT, DoorTest, text_lines
+from harness import GORVANT, DoorTest, reachable, text_lines
 
 FAKE_NODE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_node.py")
 PLANTER = "gvplanter"
@@ -29,11 +29,12 @@ class Monitor:
         self.test = test
         self.name = f"m{len(test.monitors)}"
         self.status_file = os.path.join(test.folder.root, f"{self.name}.status")
-        prefix = ""
+        prefix, door = "", GORVANT
         if user is not None:
             prefix = f"{SETPRIV} --reuid={user} --regid={user} --clear-groups "
+            door = reachable(GORVANT)
         cmd = (f"cd {test.folder.path} && env -u XDG_RUNTIME_DIR TERM=xterm-256color LANG=C.UTF-8 SHELL={shell} "
-               f"{prefix}{GORVANT} --monitor {node}; echo $? > {self.status_file}.new; "
+               f"{prefix}{door} --monitor {node}; echo $? > {self.status_file}.new; "
                f"mv {self.status_file}.new {self.status_file}; sleep 600")
         test.tmux("new-session", "-d", "-s", self.name, "-x", "80", "-y", str(rows), cmd)
         test.monitors.append(self)
@@ -336,7 +337,7 @@ class PlantedRunFolderTest(MonitorBase):
                 os.setgid(uid if uid == self.uid else 0)
                 os.setuid(uid)
 
-        proc = subprocess.Popen(["python3", FAKE_NODE, sock, log, mode, info], preexec_fn=become,
+        proc = subprocess.Popen(["python3", reachable(FAKE_NODE), sock, log, mode, info], preexec_fn=become,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.fakes.append(proc)
         end = time.monotonic() + 10

@@ -73,12 +73,13 @@ class UnwritableFolderTest(DoorTest):
                 except socket.timeout:
                     break
             self.assertEqual(len(received), 1, received)
-            self.assertRegex(received[0], r"gorvant\[\d+\]: node \d+: Tulvex: ERROR #  53  in Line 30  ON "
+            # the drop file was never read: no node to name
+            self.assertRegex(received[0], r"gorvant\[\d+\]: Tulvex: ERROR #  53  in Line 30  ON "
                                           r"\d\d-\d\d-\d{4} AT \d\d:\d\d:\d\d \(File not found\); neither "
                                           r"TULVEX.ERR nor gorvant.log could be written: Permission denied")
             err = open(c.stderr_path, "rb").read().decode("utf-8", "replace")
             if line == "pipe":
-                self.assertRegex(err, r"^gorvant: node \d+: Tulvex: ERROR #  53  in Line 30 ")
+                self.assertRegex(err, r"^gorvant: Tulvex: ERROR #  53  in Line 30 ")
             else:
                 # standard error is the caller's pseudo-terminal: nothing goes
                 # there (checked on the line below)
