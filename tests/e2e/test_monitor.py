@@ -252,7 +252,7 @@ class MonitorTest(MonitorBase):
         m = Monitor(self, 1, user=NOBODY)
         m.wait_for(lambda m: m.ended(), "the refusal")
         self.assertEqual(m.status(), 1)
-        self.assertIn("Permission denied", m.text())
+        self.assertIn("Permission denied", m.text().replace("\n", ""))
 
         # even with the run folder and the socket opened up by mistake, the
         # door itself turns the other user away and logs it
@@ -424,7 +424,7 @@ class PlantedRunFolderTest(MonitorBase):
         for p in (node, drop):
             os.chown(p, self.uid, self.uid)
         cfg = f.config(drop)
-        os.chown(cfg, self.uid, self.uid)
+        os.chown(os.path.join(f.path, cfg), self.uid, self.uid)
         c = self.start(cfg, line="pipe", when=None, argv=as_user(self.uid) + [GORVANT, cfg, "/FD"])
         c.play(stop=lambda cl: "Answer T/F/Q ?" in cl.row(20))
         run = os.path.join(f.path, "run")
@@ -468,9 +468,9 @@ class PlantedRunFolderTest(MonitorBase):
         self.assertNoControls(out.stdout + out.stderr)
         rows = out.stdout.decode().splitlines()[1:]
         self.assertEqual(len(rows), 1, rows)
-        self.assertRegex(rows[0], rf"^\s+7  \(running, not trusted: the process listening there \(pid \d+\) "
-                                  rf"runs as uid {self.uid} \({PLANTER}\), who is neither you, root nor the door "
-                                  rf"folder's owner\)$")
+        # its socket is the planter's (the process listening there is too)
+        self.assertEqual(rows[0], f"   7  (running, not trusted: its socket belongs to uid {self.uid} ({PLANTER}), "
+                                  f"who is neither you, root nor the door folder's owner)")
         self.assertTrue(os.path.isfile(os.path.join(run, "node5.sock")), "only sockets are removed")
         self.assertFalse(os.path.exists(os.path.join(run, "node6.sock")), "a dead door's socket goes")
 
