@@ -430,9 +430,16 @@ class PlantedRunFolderTest(MonitorBase):
         run = os.path.join(f.path, "run")
         self.assertEqual(os.stat(run).st_uid, self.uid)
 
-        out = self.run_gorvant("--nodes")
+        # root's own runtime folder, which the folder's owner may not enter,
+        # is left alone
+        xdg = os.path.join(f.root, "root-runtime")
+        os.mkdir(xdg, 0o700)
+        out = subprocess.run([GORVANT, "--nodes"], cwd=f.path, capture_output=True, timeout=30,
+                             env={"PATH": "/usr/bin:/bin", "TZ": "UTC", "XDG_RUNTIME_DIR": xdg})
         self.assertEqual(out.returncode, 0, out.stderr)
-        self.assertEqual(out.stderr, b"")
+        # nothing refused (root may say that it runs as the folder's owner)
+        for line in out.stderr.decode().splitlines():
+            self.assertIn(f"running as {PLANTER}", line)
         rows = out.stdout.decode().splitlines()
         self.assertEqual(len(rows), 2, rows)
         self.assertRegex(rows[1], r"^\s+1  John Carter ")
@@ -442,7 +449,7 @@ class PlantedRunFolderTest(MonitorBase):
         m.keys("C-]")
         m.wait_for(lambda m: m.ended(), "the detach")
         self.assertEqual(m.status(), 0)
-        self.assertIn("monitor attached (uid 0)", "\n".join(f.log_lines()))
+        self.assertRegex("\n".join(f.log_lines()), rf"monitor attached \(uid (0|{self.uid})\)")
         self.assertFalse(c.exited)
 
     def test_a_node_of_another_user_in_the_sysops_run_folder_is_not_trusted(self):
