@@ -137,15 +137,16 @@ void setStartFailureNotice(StartFailureNotice notice) {
     startNotice = notice;
 }
 
-void noteStartFailure(const std::string& file, const std::string& reason) {
+bool noteStartFailure(const std::string& file, const std::string& reason) {
     if (observer) {
         if (observedStart.empty()) observedStart = file.empty() ? reason : file + ": " + reason;
-        return;
+        return false;
     }
-    if (!startNotice) return;
+    if (!startNotice) return false;
     const StartFailureNotice notice = startNotice;
     startNotice = nullptr;  // once
     notice(file, reason);
+    return true;
 }
 
 bool errorsObserved() { return observer != nullptr; }
