@@ -11,6 +11,7 @@
 #include "door/door_internal.h"
 #include "door/node_monitor.h"
 #include "door/line_choice.h"
+#include "dropfiles/common.h"
 #include "dropfiles/dropfiles.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -682,6 +683,8 @@ void logSessionStart() {
     text += std::string(", telnet ") + (door.telnetOn ? "on" : "off");
     text += ", character set " + (door.characterSetText.empty() ? "CP437" : door.characterSetText);
     if (!door.characterSetReason.empty()) text += " (" + door.characterSetReason + ")";
+    if (!session.dropFilePath.empty())
+        text += "; drop file " + dropfile::localPath(session.dropFilePath) + " read and checked";
     doorLog(text);
 }
 
