@@ -48,6 +48,13 @@ void judgeQuestions(Bank& bank, const char* unit, const std::vector<std::string>
                 break;
         }
     }
+    // the size of the Triv1.dat these questions make ("text","T" CR LF each)
+    std::size_t written = 0;
+    for (const Question& q : bank.questions) written += q.text.size() + 8;
+    if (written > kMaximumBankBytes)
+        bank.refused.push_back("as Triv1.dat the bank would be " + std::to_string(written) +
+                               " bytes: the door reads at most " +
+                               std::to_string(kMaximumBankBytes));
     std::map<std::string, int> seen;
     for (std::size_t k = 0; k < bank.questions.size(); ++k) {
         const Question& q = bank.questions[k];
@@ -201,7 +208,11 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> kSubjects = 
     {"first", {"first"}},
     {"nickname", {"nickname", "nicknamed", "known as"}},
     {"figure", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+    {"both", {"both"}},
+    {"draft", {"draft", "drafted", "overall pick"}},
+    {"record word", {"record", "records"}},
 };
+const std::size_t kShortWords = 9;
 const std::vector<std::string> kSchools = {
     "alabama",  "notre dame", "michigan", "ohio state",    "oklahoma",   "texas",
     "harvard",  "stanford",   "georgia",  "florida state", "penn state", "usc",
@@ -240,14 +251,22 @@ bool isDigits(const std::string& s) {
            std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+bool isDefinition(const std::string& text) {
+    return text.rfind("A ", 0) == 0 || text.rfind("An ", 0) == 0;
+}
+
+// A word that is a number not ending in 0 or 5 (63, 1869; not 49ers).
+bool hasOddFigure(const Words& ws) {
+    return std::any_of(ws.begin(), ws.end(), [](const std::string& w) {
+        return isDigits(w) && w.back() != '0' && w.back() != '5';
+    });
+}
+
+// Every question a finding names: a sysop mends them one by one.
 std::string numberList(const std::vector<std::size_t>& members, const std::vector<int>& numbers) {
     std::string out;
     for (std::size_t k = 0; k < members.size(); ++k) {
         if (k > 0) out += ", ";
-        if (k == 12 && members.size() > 14) {
-            out += "and " + std::to_string(members.size() - 12) + " more";
-            break;
-        }
         out += std::to_string(numbers.empty() ? members[k] + 1
                                               : static_cast<std::size_t>(numbers[members[k]]));
     }
@@ -402,6 +421,11 @@ std::vector<TellClass> tellClasses(const std::vector<std::string>& texts) {
                                });
                        })});
     }
+    out.push_back({"definitions", members([&](std::size_t k) { return isDefinition(texts[k]); })});
+    out.push_back({"figures not a multiple of five",
+                   members([&](std::size_t k) { return hasOddFigure(ws[k]); })});
+    out.push_back({"short questions",
+                   members([&](std::size_t k) { return ws[k].size() <= kShortWords; })});
     return out;
 }
 
@@ -426,6 +450,23 @@ std::vector<char> callerGuesses(const std::vector<TellClass>& classes,
     return out;
 }
 
+std::vector<std::string> callerWindowProblems(const std::vector<std::string>& texts,
+                                              const std::vector<char>& answers,
+                                              const std::vector<TellClass>& classes) {
+    std::vector<std::string> out;
+    if (texts.size() < kWindow) return out;
+    for (const Caller& caller : ruleCallers(texts, answers, classes)) {
+        const std::vector<std::size_t> scores = callerWindows(caller.right);
+        const auto best = std::max_element(scores.begin(), scores.end());
+        if (*best > kWindowBest)
+            out.push_back(std::string(caller.who) + " scores " + std::to_string(*best) +
+                          " of 16 in " +
+                          span(static_cast<std::size_t>(best - scores.begin()), scores.size()) +
+                          " (at most 12)");
+    }
+    return out;
+}
+
 std::vector<std::string> wordingProblems(const std::vector<std::string>& texts,
                                          const std::vector<char>& answers) {
     return wordingProblems(texts, answers, {});
@@ -440,7 +481,7 @@ std::vector<std::string> wordingProblems(const std::vector<std::string>& texts,
 std::vector<std::string> wordingProblems(const std::vector<std::string>& texts,
                                          const std::vector<char>& answers,
                                          const std::vector<int>& numbers,
-                                         const std::vector<TellClass>& classes) {
+                                         const std::vector<TellClass>& classes, bool windows) {
     std::vector<std::string> out;
     for (const TellClass& c : classes) {
         const std::size_t size = c.members.size();
@@ -463,7 +504,7 @@ std::vector<std::string> wordingProblems(const std::vector<std::string>& texts,
                 out.push_back(std::string(caller.who) + " averages " + fixed2(average) +
                               " of 16 (at most 9.5)");
             const auto best = std::max_element(scores.begin(), scores.end());
-            if (*best > kWindowBest)
+            if (windows && *best > kWindowBest)
                 out.push_back(std::string(caller.who) + " scores " + std::to_string(*best) +
                               " of 16 in " +
                               span(static_cast<std::size_t>(best - scores.begin()), scores.size()) +
@@ -687,6 +728,13 @@ OrderSearch goodOrder(const std::vector<std::string>& texts, const std::vector<c
         rightA.push_back(rule[0].right[k] ? 1 : 0);
         rightB.push_back(rule[1].right[k] ? 1 : 0);
     }
+    // A rule caller right on more than 12 of every 16 on average scores 13
+    // in some game in any order: the wording is to mend, and no search helps.
+    for (const auto* right : {&rightA, &rightB}) {
+        const auto hits = static_cast<std::size_t>(std::count(right->begin(), right->end(), 1));
+        if (hits * kWindow > kWindowBest * n)
+            return {std::nullopt, false, true};
+    }
     std::mt19937 rnd(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     // Trials per attempt: enough for a bank of a few hundred games to settle
@@ -801,10 +849,21 @@ void printList(const char* heading, const std::vector<std::string>& items, std::
     if (heading) std::printf("%s\n", heading);
     for (std::size_t k = 0; k < items.size() && k < most; ++k)
         std::printf("  - %s\n", items[k].c_str());
-    if (items.size() > most) std::printf("  ... and %zu more\n", items.size() - most);
+    if (items.size() > most)
+        std::printf("  ... and %zu more (--all lists them)\n", items.size() - most);
 }
 
+int questionsReport(const std::vector<std::string>& args, bool all);
+
 int questionsBody(const std::vector<std::string>& args) {
+    std::vector<std::string> rest = args;
+    const auto allAt = std::find(rest.begin(), rest.end(), "--all");
+    const bool all = allAt != rest.end();
+    if (all) rest.erase(allAt);
+    return questionsReport(rest, all);
+}
+
+int questionsReport(const std::vector<std::string>& args, bool all) {
     const bool write = args.size() == 3 && args[1] == "--write";
     if (args.size() != 1 && !write) {
         std::fprintf(stderr,
@@ -814,7 +873,14 @@ int questionsBody(const std::vector<std::string>& args) {
     }
     const std::string& file = args[0];
     std::string bytes;
-    if (const int code = files::readAll(files::posixPath(file), bytes); code != 0) {
+    if (const int code = files::readAll(files::posixPath(file), bytes, kMaximumBankBytes);
+        code == files::kTooLarge) {
+        std::fprintf(stderr,
+                     "gorvant --questions: %s is larger than %zu bytes (1 MiB), the most a bank"
+                     " may be; it is not read\n",
+                     file.c_str(), kMaximumBankBytes);
+        return 1;
+    } else if (code != 0) {
         std::fprintf(stderr, "gorvant --questions: cannot read %s: %s (error %d)\n", file.c_str(),
                      errorMessage(code).c_str(), code);
         return 1;
@@ -843,8 +909,10 @@ int questionsBody(const std::vector<std::string>& args) {
     }
     // the tell classes, found once for the wording and the order alike
     const std::vector<bank::TellClass> classes = bank::tellClasses(texts);
+    // what the sysop must mend (the wording, in any order) apart from what
+    // an order --write finds mends (the order the door asks them in)
     const std::vector<std::string> wording =
-        bank::wordingProblems(texts, answers, numbers, classes);
+        bank::wordingProblems(texts, answers, numbers, classes, false);
     std::vector<std::string> inOrder;
     std::vector<std::size_t> order;
     if (bank.refused.empty() && write) {
@@ -854,6 +922,19 @@ int questionsBody(const std::vector<std::string>& args) {
                 "No order keeps every game mixed: %ld of %zu answers are true, and between 41%% and"
                 " 59%% are needed (with at least 16 questions).\nNothing written.\n",
                 static_cast<long>(trues), answers.size());
+            return 1;
+        }
+        if (!found.order) {
+            // what to mend first: the wording findings, then why nothing is written
+            if (!wording.empty())
+                printList("A caller could exploit (yours to fix, in the wording):", wording,
+                          all ? ~0u : 100);
+        }
+        if (found.wording) {
+            std::printf(
+                "No order helps: a caller answering by the wording is right on more than 12 of"
+                " 16 questions on average, so some game gives 13 in any order. Mend the wording"
+                " above.\nNothing written.\n");
             return 1;
         }
         if (!found.order) {
@@ -869,13 +950,19 @@ int questionsBody(const std::vector<std::string>& args) {
         // The door asks a Triv1.dat as it stands; lines of the plain form
         // reach it only through --write, which orders them.
         inOrder = bank::orderProblems(answers);
+        for (const std::string& p : bank::callerWindowProblems(texts, answers, classes))
+            inOrder.push_back(p);
         for (std::string& p : inOrder) p = "in the order given: " + p;
     }
-    if (!inOrder.empty() || !wording.empty()) {
-        std::printf("A caller could exploit:\n");
-        printList(nullptr, inOrder, 12);
-        printList(nullptr, wording, 100);
+    if (!inOrder.empty()) {
+        printList("Fixed by --write (the order the door asks them in):", inOrder, all ? ~0u : 12);
         clean = false;
+    }
+    if (!wording.empty()) {
+        printList("A caller could exploit (yours to fix, in the wording):", wording,
+                  all ? ~0u : 100);
+        // the door accepts such a bank: after --write these are warnings
+        if (!write) clean = false;
     } else if (bank.refused.empty()) {
         std::printf("Nothing a caller could exploit%s.\n", write ? " in the wording" : "");
     }
@@ -894,7 +981,9 @@ int questionsBody(const std::vector<std::string>& args) {
     }
     std::printf("Wrote %s: %zu questions in an order that no guessing rule beats.\n", out.c_str(),
                 order.size());
-    return clean ? 0 : 1;
+    if (!wording.empty())
+        std::printf("The door accepts it; the wording notes above are warnings to mend.\n");
+    return 0;
 }
 
 }  // namespace

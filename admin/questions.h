@@ -72,20 +72,28 @@ std::vector<char> callerGuesses(const std::vector<std::string>& texts,
 // The same from the bank's tell classes, found once (tellClasses(texts)).
 std::vector<char> callerGuesses(const std::vector<TellClass>& classes,
                                 const std::vector<char>& answers);
-// wordingProblems from the bank's tell classes, found once.
+// wordingProblems from the bank's tell classes, found once. Without
+// windows it leaves out the rule callers' best games, which depend on the
+// order alone (callerWindowProblems has them; an order --write finds mends them).
 std::vector<std::string> wordingProblems(const std::vector<std::string>& texts,
                                          const std::vector<char>& answers,
                                          const std::vector<int>& numbers,
-                                         const std::vector<TellClass>& classes);
+                                         const std::vector<TellClass>& classes,
+                                         bool windows = true);
+std::vector<std::string> callerWindowProblems(const std::vector<std::string>& texts,
+                                              const std::vector<char>& answers,
+                                              const std::vector<TellClass>& classes);
 
 // The questions (indices) in an order that no order rule beats and in which
 // the rule caller never scores 13; none when the answers are too lopsided
-// for one (always T or always F would average past 9.5 of 16 in any order)
-// or when the search gives up. The search is seeded, so one bank always
-// gives one order.
+// for one (always T or always F would average past 9.5 of 16 in any order),
+// when the wording is (a rule caller would score 13 in some game in any
+// order), or when the search gives up. The search is seeded, so one bank
+// always gives one order.
 struct OrderSearch {
     std::optional<std::vector<std::size_t>> order;
     bool lopsided = false;  // no order can exist: the share of true answers rules it out
+    bool wording = false;   // nor can one: a rule caller is right too often in any order
 };
 OrderSearch goodOrder(const std::vector<std::string>& texts, const std::vector<char>& answers,
                       std::uint32_t seed = 2026);

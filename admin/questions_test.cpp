@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
+#include "admin/admin.h"
 #include "gamedata/gamedata.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_session.h"
 
 namespace {
@@ -104,28 +106,30 @@ TEST(QuestionBank, OrderRulesMatchTheDataTools) {
 }
 
 TEST(QuestionBank, WordingThatGivesTheAnswerAwayIsNamed) {
-    // twelve questions with "never", all false, among plain ones
-    std::vector<std::string> texts = plainTexts(40);
+    // twenty questions with "never", all false, among plain ones: the
+    // finding names the word and every one of them
+    std::vector<std::string> texts = plainTexts(60);
     std::vector<char> answers;
-    for (std::size_t k = 0; k < 40; ++k) answers.push_back(k % 2 ? 'T' : 'F');
+    for (std::size_t k = 0; k < 60; ++k) answers.push_back(k % 2 ? 'T' : 'F');
     EXPECT_TRUE(bank::wordingProblems(texts, answers).empty())
         << joined(bank::wordingProblems(texts, answers));
-    for (std::size_t k = 0; k < 24; k += 2)
+    for (std::size_t k = 0; k < 40; k += 2)
         texts[k] = "Team " + std::to_string(k) + " never won a title";
     std::vector<std::string> problems = bank::wordingProblems(texts, answers);
-    EXPECT_TRUE(anyHas(problems,
-                       "the word \"never\": 0 of 12 questions are true (35% to 65% expected): "
-                       "1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23"))
+    EXPECT_NE(joined(problems).find(
+                  "the word \"never\": 0 of 20 questions are true (35% to 65% expected): "
+                  "1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39\n"),
+              std::string::npos)
         << joined(problems);
-    EXPECT_TRUE(anyHas(problems, "the phrase \"never won a\": 0 of 12")) << joined(problems);
+    EXPECT_TRUE(anyHas(problems, "the phrase \"never won a\": 0 of 20")) << joined(problems);
     // numbered by the lines of the file when asked
     std::vector<int> lines;
-    for (int k = 0; k < 40; ++k) lines.push_back(100 + k);
+    for (int k = 0; k < 60; ++k) lines.push_back(100 + k);
     EXPECT_TRUE(anyHas(bank::wordingProblems(texts, answers, lines),
                        "(35% to 65% expected): 100, 102, 104"));
 
     // a school named in three false questions and no true one is a decoy
-    texts = plainTexts(40);
+    texts = plainTexts(60);
     for (std::size_t k : {0u, 2u, 4u})
         texts[k] = "Player " + std::to_string(k) + " starred at Notre Dame";
     EXPECT_TRUE(anyHas(
@@ -133,6 +137,62 @@ TEST(QuestionBank, WordingThatGivesTheAnswerAwayIsNamed) {
         "notre dame stands in 3 false questions and 0 true ones (at most 2 more false): 1, 3, 5"));
     texts[1] = "Player 1 starred at Notre Dame";
     EXPECT_FALSE(anyHas(bank::wordingProblems(texts, answers), "notre dame"));
+}
+
+TEST(QuestionBank, FormsAndSubjectsACallerCanSpot) {
+    // each text, and the classes among the newer ones it falls in; the data
+    // tools' test holds the same table
+    const std::vector<std::pair<std::string, std::vector<std::string>>> table = {
+        {"A nickel defense uses five defensive backs",
+         {"definitions", "short questions"}},
+        {"An audible is a play call changed at the line of scrimmage",
+         {"definitions"}},
+        {"Anthony Munoz played his whole NFL career with the Cincinnati team",
+         {}},
+        {"Tom Dempsey kicked a 63-yard field goal for the Saints in 1970",
+         {"figures not a multiple of five"}},
+        {"The 49ers won five titles with the same coach and owner there",
+         {}},
+        {"Brees threw for over 5000 yards in five different seasons of play",
+         {}},
+        {"Peyton Manning won titles with both the Colts and the Broncos",
+         {"both questions"}},
+        {"Cam Ward was the first overall pick of the 2025 NFL draft",
+         {"draft questions"}},
+        {"Eli Manning was drafted by the Chargers and traded to New York",
+         {"draft questions"}},
+        {"Eric Dickerson set the NFL rushing record for a single season",
+         {"record word questions"}},
+        {"The Heidi Game cut away", {"short questions"}},
+    };
+    const std::vector<std::string> watched = {"definitions", "figures not a multiple of five",
+                                              "short questions", "both questions",
+                                              "draft questions", "record word questions"};
+    std::vector<std::string> texts;
+    for (const auto& row : table) texts.push_back(row.first);
+    const std::vector<bank::TellClass> classes = bank::tellClasses(texts);
+    for (const std::string& name : watched) {
+        const auto c = std::find_if(classes.begin(), classes.end(),
+                                    [&](const bank::TellClass& t) { return t.name == name; });
+        ASSERT_NE(c, classes.end()) << name;
+        for (std::size_t k = 0; k < table.size(); ++k) {
+            const auto& want = table[k].second;
+            const bool in = std::find(want.begin(), want.end(), name) != want.end();
+            EXPECT_EQ(std::count(c->members.begin(), c->members.end(), k) == 1, in)
+                << name << ": " << table[k].first;
+        }
+    }
+    // and such a class is held to the balance: ten definitions, eight false
+    std::vector<std::string> bankTexts = plainTexts(40);
+    std::vector<char> answers;
+    for (std::size_t k = 0; k < 40; ++k) answers.push_back(k % 2 ? 'T' : 'F');
+    for (std::size_t k = 0; k < 10; ++k)
+        bankTexts[k] = "A term number q" + std::to_string(k) + " means a thing";
+    answers[1] = answers[3] = answers[5] = answers[7] = 'F';
+    answers[11] = answers[13] = answers[15] = answers[17] = 'T';
+    EXPECT_TRUE(anyHas(bank::wordingProblems(bankTexts, answers),
+                       "definitions: 1 of 10 questions are true"))
+        << joined(bank::wordingProblems(bankTexts, answers));
 }
 
 TEST(QuestionBank, TheRuleCallerIsCaughtInAWindow) {
@@ -213,6 +273,7 @@ TEST(QuestionBank, SmallAndLopsidedBanks) {
     const bank::OrderSearch gaveUp = bank::goodOrder(told, tellingAnswers);
     EXPECT_FALSE(gaveUp.order.has_value());
     EXPECT_FALSE(gaveUp.lopsided);
+    EXPECT_TRUE(gaveUp.wording);  // said at once: no order can help
 
     // the largest bank the door takes, half true, is ordered (the search
     // once gave up on banks past a few thousand and blamed the share)
@@ -242,6 +303,78 @@ TEST(QuestionBank, TheShippedBankPassesEveryRule) {
     EXPECT_TRUE(bank::orderProblems(answers).empty()) << joined(bank::orderProblems(answers));
     EXPECT_TRUE(bank::wordingProblems(texts, answers).empty())
         << joined(bank::wordingProblems(texts, answers));
+}
+
+// The command itself, on files: what it exits with and says.
+struct QuestionsCommand : ::testing::Test {
+    TempDir dir;
+    std::string out, err;
+    int run(const std::vector<std::string>& args) {
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const int code = questionsCommand(args);
+        out = ::testing::internal::GetCapturedStdout();
+        err = ::testing::internal::GetCapturedStderr();
+        return code;
+    }
+};
+
+TEST_F(QuestionsCommand, ABankPastItsSizeIsRefusedUnread) {
+    std::string lines;
+    for (int k = 0; lines.size() <= kMaximumBankBytes; ++k)
+        lines += "Plain question number q" + std::to_string(k) + " here " + "TF"[k % 2] + "\n";
+    writeFile("huge.txt", lines);
+    EXPECT_EQ(run({"huge.txt", "--write", "Triv1.dat"}), 1);
+    EXPECT_NE(err.find("huge.txt is larger than 1048576 bytes (1 MiB), the most a bank may be"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(std::filesystem::exists("Triv1.dat"));
+    // lines just within the size that would make a Triv1.dat past it
+    lines.resize(kMaximumBankBytes - 100);
+    lines.resize(lines.rfind('\n') + 1);
+    writeFile("full.txt", lines);
+    EXPECT_EQ(run({"full.txt", "--write", "Triv1.dat"}), 1);
+    EXPECT_NE(out.find("bytes: the door reads at most 1048576"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists("Triv1.dat"));
+}
+
+TEST_F(QuestionsCommand, ExitsZeroWhenTheDoorWouldTakeWhatItWrote) {
+    // sixty plain questions in an even mix; twelve of the false ones say
+    // "never", a leaning the sysop must mend but the door accepts
+    std::string lines, leaning;
+    for (int k = 0; k < 60; ++k) {
+        const char answer = "TFTTFFTF"[k % 8];
+        lines += "Plain question number q" + std::to_string(k) + " here " + answer + "\n";
+        leaning += (answer == 'F' && k < 24 ? "Team q" + std::to_string(k) + " never won a title"
+                                            : "Plain question number q" + std::to_string(k) +
+                                                  " here") +
+                   " " + answer + "\n";
+    }
+    writeFile("plain.txt", lines);
+    writeFile("leaning.txt", leaning);
+    EXPECT_EQ(run({"plain.txt"}), 0) << out;  // nothing to report in either part
+    EXPECT_EQ(run({"leaning.txt"}), 1) << out;
+    EXPECT_NE(out.find("A caller could exploit (yours to fix, in the wording):\n  - the word "
+                       "\"never\": 0 of "),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(run({"leaning.txt", "--write", "Triv1.dat"}), 0) << out;
+    EXPECT_NE(out.find("Wrote Triv1.dat: 60 questions"), std::string::npos) << out;
+    EXPECT_NE(out.find("the wording notes above are warnings to mend"), std::string::npos) << out;
+    // the file written: in the door's order, the wording notes remain
+    EXPECT_EQ(run({"Triv1.dat"}), 1) << out;
+    EXPECT_EQ(out.find("Fixed by --write"), std::string::npos) << out;
+
+    // refused: what the door would refuse, an unreadable bank, no bank named
+    std::filesystem::remove("Triv1.dat");
+    writeFile("long.txt", lines + std::string(75, 'X') + " T\n");
+    EXPECT_EQ(run({"long.txt", "--write", "Triv1.dat"}), 1) << out;
+    EXPECT_NE(out.find("Nothing written"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists("Triv1.dat"));
+    EXPECT_EQ(run({"nowhere.txt", "--write", "Triv1.dat"}), 1);
+    EXPECT_NE(err.find("cannot read nowhere.txt"), std::string::npos) << err;
+    EXPECT_EQ(run({}), 2);
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ enum class Verdict { right, wrong, quit };
 int questionCount();
 // Fills the bank from Triv1.dat, whatever its size from 16 questions up; a
 // bank that is too short, has a question without an answer, or an answer
-// other than T or F is logged and reported, and the program ends.
+// other than T or F, or a file past kMaximumBankBytes (refused unread), is
+// logged and reported, and the program ends.
 void loadQuestionBank();
 Verdict askQuestion();
 void loadQuestionIndex();

@@ -7,6 +7,7 @@
 #include "display/display.h"
 #include "door/door.h"
 #include "game/game.h"
+#include "platform/files.h"
 
 namespace {
 void show(const std::string& text, int foreground, int background, int row, int column) {
@@ -50,7 +51,13 @@ int questionCount() {
 }
 
 void loadQuestionBank() {
-    std::vector<std::string> values = readDataFile("Triv1.dat");
+    std::string bytes;
+    const int code = files::readAll(files::resolve("Triv1.dat"), bytes, kMaximumBankBytes);
+    if (code == files::kTooLarge)
+        doorLog("Triv1.dat: larger than " + std::to_string(kMaximumBankBytes) +
+                " bytes, the most a bank may be; it is not read");
+    if (code != 0) reportError(code, 0);
+    std::vector<std::string> values = parseDataValues(bytes);
     const std::size_t count = values.size() / 2;
     for (const BankProblem& p : bankProblems(values)) {
         switch (p.kind) {

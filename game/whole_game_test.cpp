@@ -883,6 +883,9 @@ TEST_F(WholeGame, ABankTooShortOrMalformedIsAClearErrorAtStart) {
          "Triv1.dat: question 4 has the answer \"True\", T or F expected"},
         {bankOf(16) + "\"Seventeenth\",\"TF\"\r\n", " 13 ",
          "Triv1.dat: question 17 has the answer \"TF\""},
+        // a runaway file is refused by its size, before it is read
+        {bankOf(16) + "\"" + std::string(kMaximumBankBytes, 'x') + "\",\"T\"\r\n", " 7 ",
+         "Triv1.dat: larger than 1048576 bytes, the most a bank may be"},
     };
     for (const Case& c : cases) {
         restart();

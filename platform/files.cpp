@@ -207,14 +207,26 @@ int openRegular(const std::string& path, int flags, int& code) {
 }
 
 namespace {
-int readWhole(int fd, std::string& out);
+constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
+int readWhole(int fd, std::string& out, std::size_t most = kNoLimit);
 }  // namespace
 
 int readAll(const std::string& name, std::string& out) {
+    return readAll(name, out, kNoLimit);
+}
+
+int readAll(const std::string& name, std::string& out, std::size_t most) {
     out.clear();
     int code = 0;
     const int fd = openRegular(resolve(name), O_RDONLY, code);
-    return fd < 0 ? code : readWhole(fd, out);
+    if (fd < 0) return code;
+    struct stat st {};
+    if (most != kNoLimit && fstat(fd, &st) == 0 &&
+        static_cast<std::uint64_t>(st.st_size) > static_cast<std::uint64_t>(most)) {
+        ::close(fd);
+        return kTooLarge;
+    }
+    return readWhole(fd, out, most);
 }
 
 int readOutside(const std::string& name, std::string& out) {
@@ -225,12 +237,17 @@ int readOutside(const std::string& name, std::string& out) {
 }
 
 namespace {
-int readWhole(int fd, std::string& out) {
+int readWhole(int fd, std::string& out, std::size_t most) {
     int code = 0;
     char buf[65536];
     for (;;) {
         const ssize_t got = ::read(fd, buf, sizeof buf);
         if (got > 0) {
+            if (static_cast<std::size_t>(got) > most - out.size()) {
+                ::close(fd);
+                out.clear();
+                return kTooLarge;
+            }
             out.append(buf, static_cast<std::size_t>(got));
         } else if (got == 0) {
             break;

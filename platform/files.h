@@ -20,6 +20,7 @@ inline constexpr int kDeviceIo = 57;
 inline constexpr int kPermission = 70;
 inline constexpr int kPathNotFound = 76;
 inline constexpr int kAccessError = 75;  // a path that is no regular file (FIFO, device, directory)
+inline constexpr int kTooLarge = 7;      // a file past the size its reader takes ("Out of Memory")
 // Maps an errno value to one of the codes above.
 int codeFromErrno(int err);
 // The same for a failure on `path`: a missing directory on the way to the
@@ -52,6 +53,10 @@ int openOutside(const std::string& path, int flags, int& code);
 // Reads the whole file (a regular file only, by openRegular's rule).
 // Returns 0 or an error code.
 int readAll(const std::string& name, std::string& out);
+// The same for a file that may hold at most `most` bytes: a larger one is
+// kTooLarge, told by its size before anything is read (and by the read
+// itself for a file that grows meanwhile), and `out` is left empty.
+int readAll(const std::string& name, std::string& out, std::size_t most);
 // The same by openOutside's rule, for the board's files.
 int readOutside(const std::string& name, std::string& out);
 // Appends bytes (creating the file). Returns 0 or an error code. The file

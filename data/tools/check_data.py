@@ -21,7 +21,7 @@ from dosansi import (  # noqa: E402
     COLS, EOF_BYTE, LAST_SAFE_ROW, Screen, screen_file_bytes,
 )
 from artkit import build_version  # noqa: E402
-from questions import WATCH_LIST, WIDER_GAPS, questions, topics_by_text  # noqa: E402
+from questions import DROPPED, WATCH_LIST, WIDER_GAPS, questions, topics_by_text  # noqa: E402
 import tells  # noqa: E402
 
 SOURCE = os.path.dirname(os.path.dirname(HERE))
@@ -196,7 +196,7 @@ def topic_problems(texts, topics):
 def bank_problems(texts, bank=None):
     """What questions.py says of the questions in the file: enough of them on
     the years since 2000, no decoy used more than twice, and every question
-    of the watch list still in the bank."""
+    of the watch list still in the bank, and none of the dropped ones."""
     bank = {q.text: q for q in (questions() if bank is None else bank)}
     known = [bank[t] for t in texts if t in bank]
     problems = []
@@ -217,6 +217,10 @@ def bank_problems(texts, bank=None):
     for text, why in WATCH_LIST:
         if text not in texts:
             problems.append("the watch list names a question the bank lost (%s): %r" % (why, text))
+    dropped = {text.lower(): why for text, why in DROPPED}
+    for number, text in enumerate(texts, start=1):
+        if text.lower() in dropped:
+            problems.append("question %d was dropped (%s): %r" % (number, dropped[text.lower()], text))
     return problems
 
 

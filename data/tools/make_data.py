@@ -137,6 +137,68 @@ def circle_cost(a, aim=PATTERN_AIM):
     return cost
 
 
+class CircleCost:
+    """circle_cost kept up to date as places trade: a trade changes only the
+    sixteen windows and the four run ends that hold each place, so a trial
+    costs the same whatever the size of the bank (as CircleCost in
+    admin/questions.cpp). Its value is circle_cost's for a circle of both
+    answers."""
+
+    def __init__(self, a, aim):
+        self.n, self.aim = len(a), aim
+        self.windows, self.runs, self.totals = 0, 0, [0] * 6
+        for s in range(self.n):
+            self._window(a, s, 1)
+        self.runs = sum(self._run_end(a, k) for k in range(self.n))
+
+    def _window(self, a, s, sign):
+        n, w = self.n, check_data.WINDOW
+        low, high = check_data.WINDOW_ANSWERS
+        best = check_data.STRATEGY_WINDOW_MAX
+        trues = alt = repeats = 0
+        for d in range(w):
+            t = a[(s + d) % n] == "T"
+            trues += t
+            alt += t == (d % 2 == 0)
+            if d and a[(s + d) % n] == a[(s + d - 1) % n]:
+                repeats += 1
+        scores = (trues, w - trues, alt, w - alt, 1 + repeats, w - repeats)
+        cost = max(0, low - trues) + max(0, trues - high)
+        for r in range(6):
+            cost += max(0, scores[r] - best)
+            self.totals[r] += sign * scores[r]
+        self.windows += sign * cost
+
+    def _run_end(self, a, k):
+        return int(all(a[(k - d) % self.n] == a[k] for d in range(1, check_data.MAX_RUN + 1)))
+
+    def value(self):
+        cost = self.windows + self.runs
+        for r, t in enumerate(self.totals):
+            excess = t - (check_data.STRATEGY_AVERAGE_MAX if r < 2 else self.aim) * self.n
+            if excess > 0:
+                cost += int(excess) + 1
+        return cost
+
+    def trade(self, a, i, j):
+        """Trades places i and j and returns the new cost; undo() trades back."""
+        n = self.n
+        self.saved = (self.windows, self.runs, list(self.totals))
+        starts = sorted({(p - d) % n for p in (i, j) for d in range(check_data.WINDOW)})
+        ends = sorted({(p + d) % n for p in (i, j) for d in range(check_data.MAX_RUN + 1)})
+        for sign in (-1, 1):
+            if sign == 1:
+                a[i], a[j] = a[j], a[i]
+            for s in starts:
+                self._window(a, s, sign)
+            self.runs += sign * sum(self._run_end(a, k) for k in ends)
+        return self.value()
+
+    def undo(self, a, i, j):
+        a[i], a[j] = a[j], a[i]
+        self.windows, self.runs, self.totals = self.saved
+
+
 def answer_circle(count_t, count_f, rnd, aim=PATTERN_AIM, steps=40000):
     """A circle of count_t T and count_f F answers that check_data accepts,
     or None when this attempt did not get there: the answers shuffled, then
@@ -146,7 +208,10 @@ def answer_circle(count_t, count_f, rnd, aim=PATTERN_AIM, steps=40000):
     n = count_t + count_f
     a = ["T"] * count_t + ["F"] * count_f
     rnd.shuffle(a)
-    cost = circle_cost(a, aim)
+    if not count_t or not count_f:
+        return None
+    measure = CircleCost(a, aim)
+    cost = measure.value()
     for _ in range(steps):
         if cost == 0:
             break
@@ -154,19 +219,26 @@ def answer_circle(count_t, count_f, rnd, aim=PATTERN_AIM, steps=40000):
         j = (i + 1 + rnd.randrange(check_data.WINDOW)) % n if rnd.random() < 0.5 else rnd.randrange(n)
         if a[i] == a[j]:
             continue
-        a[i], a[j] = a[j], a[i]
-        following = circle_cost(a, aim)
+        following = measure.trade(a, i, j)
         if following <= cost:
             cost = following
         else:
-            a[i], a[j] = a[j], a[i]
-    return None if cost or check_data.answer_pattern_problems(a) else a
+            measure.undo(a, i, j)
+    # the full measure and the checker's own rules confirm the running one
+    if cost or circle_cost(a, aim) or check_data.answer_pattern_problems(a):
+        return None
+    return a
 
 
-def place_questions(answers, bank, rnd):
+def place_questions(answers, bank, rnd, right=None):
     """The bank's questions on the circle of answers, questions sharing a
-    topic far enough apart all round; None when this attempt ran into a
-    corner."""
+    topic far enough apart all round, and no sixteen in a row that a rule
+    caller answers right more than check_data allows (right: for each
+    question, whether each rule caller answers it right); None when this
+    attempt ran into a corner."""
+    right = right or {}
+    callers = len(next(iter(right.values()))) if right else 0
+    best = check_data.tells.CALLER_WINDOW_MAX
     n = len(answers)
     gap = check_data.topic_gap
     shared = {}
@@ -183,17 +255,26 @@ def place_questions(answers, bank, rnd):
         pools[a] = pool
     placed = []
     last_at, first_at = {}, {}
+    recent = [0] * callers
+    window = check_data.WINDOW
     for k in range(n):
+        if k >= window:
+            for c, r in enumerate(right.get(placed[k - window].text, ())):
+                recent[c] -= r
         pool = pools[answers[k]]
         for j, q in enumerate(pool):
             # apart from the topic's last place, and, once round the circle,
             # from its first
             if all(k - last_at.get(t, k - gap(t)) >= gap(t) and
-                   (t not in first_at or n - k + first_at[t] >= gap(t)) for t in q.topics):
+                   (t not in first_at or n - k + first_at[t] >= gap(t)) for t in q.topics) \
+                    and all(recent[c] + r <= best
+                            for c, r in enumerate(right.get(q.text, ()))):
                 break
         else:
             return None
         placed.append(pool.pop(j))
+        for c, r in enumerate(right.get(q.text, ())):
+            recent[c] += r
         for t in q.topics:
             last_at[t] = k
             first_at.setdefault(t, k)
@@ -204,12 +285,18 @@ def ordered_bank():
     bank = questions()
     count_t = sum(1 for q in bank if q.answer == "T")
     rnd = random.Random(SEED)
+    # which questions each rule caller answers right (the callers judge by
+    # the wording of the whole bank, whatever its order)
+    texts = [q.text for q in bank]
+    answers_of = [q.answer for q in bank]
+    guesses = [g for _, g in check_data.tells.callers(texts, answers_of)]
+    right = {q.text: tuple(int(g[k] == q.answer) for g in guesses) for k, q in enumerate(bank)}
     for attempt in range(10000):
         aim = PATTERN_AIM if attempt < 20 else check_data.STRATEGY_AVERAGE_MAX
         answers = answer_circle(count_t, len(bank) - count_t, rnd, aim)
         if answers is None:
             continue
-        placed = place_questions(answers, bank, rnd)
+        placed = place_questions(answers, bank, rnd, right)
         if placed is None:
             continue
         texts = [q.text for q in placed]

@@ -20,16 +20,16 @@ make_data.py writes these questions to Triv1.dat in an order that no simple
 guessing pattern beats; check_data.py checks the file against the topics.
 """
 
+import os
+
 QUESTIONS_TEXT = """\
 T sb54,@: The Chiefs won Super Bowl LIV after trailing 20 to 10 in the 4th quarter.
-F rule-ten-yards: A team must gain fifteen yards to earn a new first down.
 T grange: Red Grange was nicknamed the Galloping Ghost.
 F field-crossbar: The crossbar of a goal post is 15 feet above the ground.
 T dolphins72,shula: The 1972 Miami Dolphins won every game including the Super Bowl.
 F rule-fair-catch: A player who makes a fair catch may then run the ball upfield.
 T rule-eleven: An NFL team may have at most eleven players on the field for a play.
 T namath,sb3: Joe Namath guaranteed a win before the Jets won Super Bowl III.
-F rule-pat: In the NFL a kicked extra point after a touchdown is worth two points.
 F rule-offside: An offside foul costs the guilty team fifteen yards.
 T brady,bucs-lv,@: Tom Brady won Super Bowl LV with the Tampa Bay Buccaneers.
 F rule-td-plane: For a touchdown the whole ball must cross the goal line.
@@ -39,9 +39,6 @@ T rule-pass-behind: A forward pass thrown from beyond the line of scrimmage is a
 T sanders: Barry Sanders played his entire NFL career with the Detroit Lions.
 T rule-two-point: The NFL's two-point try is snapped from the two-yard line.
 T rule-one-pass: In the NFL a team may throw only one forward pass on a play.
-F ice-bowl,~cowboys: The Dallas Cowboys won the 1967 Ice Bowl in Green Bay.
-F field-uprights: NFL goal post uprights stand 23 feet 4 inches apart.
-F heisman-award: The Heisman Trophy is given each year to the best NFL player.
 T rule-delay: In the NFL, letting the play clock run out costs the offense five yards.
 F montana,~broncos: Joe Montana finished his NFL career with the Denver Broncos.
 T rule-forward-pitch: A pitch that travels forward counts as a forward pass.
@@ -62,7 +59,6 @@ F apfa-1920: The league that became the NFL was founded in 1922.
 F rule-sideline: A player who steps on the sideline is still in bounds.
 T deion: Deion Sanders hit an MLB homer and scored an NFL TD in the same week.
 T sb51,@: Super Bowl LI was the first Super Bowl decided in overtime.
-F term-pick-six: A pick six is a touchdown scored on a kickoff return.
 T officials-cap: The NFL referee wears a white cap while the other officials wear black.
 F marino: Dan Marino won two Super Bowls with the Miami Dolphins.
 T bears85: The Super Bowl Shuffle was recorded by the 1985 Chicago Bears.
@@ -86,13 +82,10 @@ T rose-bowl: The Rose Bowl is the oldest college bowl game still played.
 T elway: John Elway lost three Super Bowls before he won one.
 T favre,@: Brett Favre once started 297 regular season games in a row.
 T payton,bears85: Walter Payton won a Super Bowl with the Chicago Bears.
-F term-shotgun: In the shotgun formation the quarterback takes the snap under center.
 T sb42,tyree,@: David Tyree made the Helmet Catch in Super Bowl XLII.
-F sb-site: The Super Bowl is played at the home field of the higher seeded team.
 T sudden-death-1958: The 1958 NFL Championship Game was decided in sudden death overtime.
 F sanders,payton: Barry Sanders was nicknamed Sweetness.
 T rule-facemask: Twisting an opponent's face mask is a 15-yard foul in the NFL.
-F term-blitz: A blitz sends extra receivers deep on a passing play.
 T thorpe: Jim Thorpe won Olympic gold medals before playing pro football.
 T sb50,@: Super Bowl 50 was written with Arabic numerals instead of Roman ones.
 F rule-touchback-punt: In the NFL a touchback on a punt puts the ball on the 35-yard line.
@@ -156,7 +149,6 @@ T hogs: The Hogs were the offensive line of Washington's NFL team in the 1980s.
 F greatest-show,~vikings: The Greatest Show on Turf was the offense of the Minnesota Vikings.
 T coryell: Air Coryell was the passing offense of the San Diego Chargers.
 T four-horsemen: The Four Horsemen were a Notre Dame backfield of the 1920s.
-T four-horsemen: Grantland Rice named the Four Horsemen after Notre Dame beat Army.
 T gipp: Rockne's Win one for the Gipper talk came at halftime against Army.
 F gipp,rockne: John Wayne played George Gipp in a film about Knute Rockne.
 T ice-bowl,starr: Bart Starr scored the winning touchdown of the Ice Bowl on a sneak.
@@ -167,7 +159,6 @@ F tuck-rule,@: The Tuck Rule game was played indoors under a dome.
 T sea-of-hands: The Sea of Hands was a Raiders touchdown catch against the Dolphins.
 T minneapolis-miracle,@: The Minneapolis Miracle was a last-play touchdown by the Vikings.
 T meadowlands: The Miracle at the Meadowlands was a Giants fumble returned by the Eagles.
-F the-catch: The Catch by Dwight Clark came in a Super Bowl.
 T elway: John Elway led The Drive against the Cleveland Browns.
 F the-fumble: The Fumble was a goal-line fumble by Cleveland's Jim Brown.
 T immaculate: The Immaculate Reception came in a playoff game against the Raiders.
@@ -178,7 +169,7 @@ T sb51,@: The Patriots came back from 28 to 3 down to win Super Bowl LI.
 T butler,@: Malcolm Butler's goal line interception sealed Super Bowl XLIX.
 T philly-special,@: The Philly Special was a trick play touchdown in Super Bowl LII.
 F philly-special,@: The Eagles lost Super Bowl LII to the New England Patriots.
-T sb3: The Jets were 18-point underdogs to the Colts in Super Bowl III.
+T sb3: The Jets were double-digit underdogs to the Colts in Super Bowl III.
 T rozelle: The Super Bowl MVP trophy is named after Pete Rozelle.
 F rozelle: Pete Rozelle was a head coach before he became NFL commissioner.
 T starr,sb1: Bart Starr was named MVP of the first two Super Bowls.
@@ -231,7 +222,6 @@ F heisman-first: The Heisman Trophy was first awarded in 1955.
 T berwanger,heisman-first: Jay Berwanger won the first Heisman Trophy.
 T heisman-person: John Heisman's Georgia Tech team once won a game 222 to 0.
 T outland: The Outland Trophy goes to college football's best interior lineman.
-F biletnikoff: The Biletnikoff Award goes to college football's best kicker.
 F obrien: The Davey O'Brien Award honors college football's best running back.
 T groza: The Lou Groza Award goes to college football's top placekicker.
 F groza: Lou Groza was nicknamed The Foot.
@@ -321,11 +311,9 @@ F equip-weight: An official NFL football weighs about two pounds.
 T field-hash-spot: After a play ends near a sideline the next snap is from a hash mark.
 T helmet-radio: NFL quarterbacks first heard coaches through helmet radios in 1994.
 T helmet-radio,@: The NFL first let one defender wear a helmet radio in 2008.
-T score-2-0: A game can end with a final score of 2 to 0.
 T score-2-0: An NFL forfeit is recorded as a 2 to 0 win.
 T 72-41: Washington beat the Giants 72 to 41 in a 1966 NFL game.
 T sayers: Gale Sayers spent his whole NFL career with the Chicago Bears.
-F payton,bettis: Walter Payton was nicknamed The Bus.
 T unitas: Johnny Unitas played college football at Louisville.
 T lt: Lawrence Taylor was named NFL Most Valuable Player for 1986.
 F thorpe,~harvard: Jim Thorpe played college football at Harvard.
@@ -334,7 +322,7 @@ F rockne: Knute Rockne coached Notre Dame in the 1960s.
 F sb58,@,~new-orleans: Super Bowl LVIII was played in New Orleans.
 T saints,sb44,@: The New Orleans Saints beat the Colts in Super Bowl XLIV.
 T brees: Drew Brees played college football at Purdue.
-F peyton,~ole-miss: Peyton Manning played college football at Ole Miss.
+F peyton,ole-miss,~ole-miss: Peyton Manning played college football at Ole Miss.
 F eli,@,~jets: Eli Manning won his Super Bowls with the New York Jets.
 T butler,@: Super Bowl XLIX was played in Glendale, Arizona.
 F broncos-sb: The Denver Broncos won the first Super Bowl they played in.
@@ -396,7 +384,6 @@ T vinatieri,sb38,@: Adam Vinatieri kicked game-winning field goals in two Super 
 F lamar,@,~clemson: Lamar Jackson won the Heisman Trophy at Clemson.
 F burrow,@,~ohio-state: Joe Burrow won the Heisman Trophy at Ohio State.
 F newton,@,~florida: Cam Newton won the Heisman Trophy at Florida.
-F manziel,tebow,@: Tim Tebow was the first freshman to win the Heisman Trophy.
 T peterson,@: Adrian Peterson ran for 2097 yards in the 2012 season.
 T tomlinson,@: LaDainian Tomlinson scored 31 touchdowns in the 2006 season.
 F tomlinson,@,~chargers: LaDainian Tomlinson played his whole NFL career with the Chargers.
@@ -409,7 +396,6 @@ F raiders-move,@: The Raiders played their first season in Las Vegas in 2018.
 T chargers,@: The Chargers moved from San Diego to Los Angeles in 2017.
 F texans,@: The Houston Texans played their first season in 1999.
 T winless,@: The Detroit Lions lost all 16 games of the 2008 season.
-F winless,@,~browns: The Cleveland Browns went 0 and 16 in the 2008 season.
 T commanders,@: Washington's NFL team took the name Commanders in 2022.
 F rooney-rule,@: The NFL's Rooney Rule is named after a former commissioner.
 F goodell,@: Roger Goodell became NFL commissioner in 2011.
@@ -421,7 +407,7 @@ T harbaugh,@: Jim Harbaugh coached Michigan to the national title of the 2023 se
 T sb57,black-qb,@: Super Bowl LVII was the first with two Black starting quarterbacks.
 T sb57,kelce,@: Travis and Jason Kelce played against each other in Super Bowl LVII.
 T sb59,@: The Philadelphia Eagles beat the Kansas City Chiefs in Super Bowl LIX.
-F sb59,@: The Chiefs won three Super Bowls in a row from 2023 to 2025.
+F sb59,@: The Chiefs won three Super Bowls in a row, LVII to LIX.
 T sb56,@: The Los Angeles Rams won Super Bowl LVI in their own stadium.
 F sb56,@,~bengals: Cooper Kupp won Super Bowl LVI with the Cincinnati Bengals.
 T sb56,mcvay,@: Sean McVay became the youngest head coach to win a Super Bowl.
@@ -433,10 +419,9 @@ T bucs,sb37,@: The Buccaneers beat the Raiders in Super Bowl XXXVII.
 T rice,sb37,@: Jerry Rice played for the Oakland Raiders in Super Bowl XXXVII.
 F warner,@,~cardinals: Kurt Warner won his Super Bowl ring with the Arizona Cardinals.
 T sb34,warner,@: Super Bowl XXXIV ended with a tackle one yard short of the goal line.
-F music-city,@: The Music City Miracle came in a Super Bowl.
 F vick,lamar,@: Lamar Jackson was the first quarterback to run for 1000 yards in a season.
 T moss,@: Randy Moss caught 23 touchdown passes in the 2007 season.
-T strahan,@: Michael Strahan set the NFL single-season sack record in 2001.
+T strahan,@: Michael Strahan had 22.5 sacks in the 2001 season.
 T donald,@: Aaron Donald played his whole NFL career with the Rams.
 T fitzgerald,@: Larry Fitzgerald played his whole NFL career with the Arizona Cardinals.
 F witten,@,~cowboys: Jason Witten played his whole NFL career with the Dallas Cowboys.
@@ -516,6 +501,134 @@ WATCH_LIST = [
 ]
 
 
+# Questions a second reader did not vouch for, with the source of the doubt,
+# and checked questions taken out to keep the share of true answers and the
+# room in the tell classes ("dropped for balance"). None of them may come
+# back into the bank unless a reading clears the doubt, or for the balanced
+# ones the bank's figures allow it (check_data.py fails on a dropped question
+# in Triv1.dat).
+DROPPED = [
+    ('A game can end with a final score of 2 to 0.',
+     'names no league, and the forfeit question tells the same fact'),
+    ('Tim Tebow was the first freshman to win the Heisman Trophy.',
+     "answered by Tebow's Heisman as a sophomore"),
+    ('The Cleveland Browns went 0 and 16 in the 2008 season.',
+     "answered by the Lions' 0 and 16 of 2008"),
+    ('Grantland Rice named the Four Horsemen after Notre Dame beat Army.',
+     'the same fact as the Four Horsemen backfield question'),
+    ('The Dallas Cowboys won the 1967 Ice Bowl in Green Bay.',
+     "answered by Starr's winning sneak in the Ice Bowl"),
+    ('Walter Payton was nicknamed The Bus.',
+     "answered by Bettis's nickname The Bus"),
+    ('NFL goal post uprights stand 23 feet 4 inches apart.',
+     'answered by the college uprights question (18 feet 6 inches, as in the NFL)'),
+    ("The Biletnikoff Award goes to college football's best kicker.",
+     'answered by the Lou Groza Award question'),
+    ('The Catch by Dwight Clark came in a Super Bowl.',
+     'the same fact as The Catch against the Rams'),
+    ('The Music City Miracle came in a Super Bowl.',
+     'answered by the Music City Miracle kickoff return question'),
+    ('A team must gain fifteen yards to earn a new first down.',
+     'a giveaway: every caller knows ten yards'),
+    ('In the NFL a kicked extra point after a touchdown is worth two points.',
+     'a giveaway'),
+    ('The Heisman Trophy is given each year to the best NFL player.',
+     'a giveaway'),
+    ('In the shotgun formation the quarterback takes the snap under center.',
+     'a giveaway'),
+    ('A blitz sends extra receivers deep on a passing play.',
+     'a giveaway'),
+    ('A pick six is a touchdown scored on a kickoff return.',
+     'a giveaway'),
+    ('The Super Bowl is played at the home field of the higher seeded team.',
+     'a giveaway'),
+    ('The Philadelphia Eagles won Super Bowl XV.',
+     "answered by another question in the file: 'The Raiders won Super Bowl XV as a wild card team.'"),
+    ('The Denver Broncos beat the San Francisco 49ers in Super Bowl XXIV.',
+     "answered by shipped bank question '49ers won the Super Bowl after both the 1988 and 1989 seasons' (SB XXIV followed the 1989 season)"),
+    ('Since 2020 only the top seed in each NFL conference has a playoff bye.',
+     'playoff format could change by Dec 2026 (reseeding/expansion proposals); cannot vouch for 2026 rules'),
+    ('Since 2022 both teams get the ball in NFL playoff overtime.',
+     "exception: a safety by the kicking team on the first possession ends playoff OT, so 'both teams get the ball' is arguable"),
+    ('Myles Garrett was the first overall pick of the 2016 NFL draft.',
+     "answered by another question in the file: 'Jared Goff was the first overall pick of the 2016 NFL draft.'"),
+    ('The Saskatchewan Roughriders play their home games in Regina.',
+     "answered by another question in the file: 'Roughriders won the 2013 Grey Cup at home in Regina.'"),
+    ("Ottawa's CFL team is called the Renegades.",
+     "answered by another question in the file: 'The Ottawa Redblacks won the 2023 Grey Cup.' names the team"),
+    ('The BC Lions play their home games in Vancouver.',
+     "answered by another question in the file: 'BC Lions won the 2011 Grey Cup at home in Vancouver.'"),
+    ('Doug Flutie kicked an NFL extra point with a drop kick in 2006.',
+     'drop kick came on Jan 1 2006, the final game of the 2005 season: season vs calendar year ambiguity'),
+    ('Lawrence Taylor was named Defensive Player of the Year four times.',
+     'which award: AP DPOY 3 times (1981, 1982, 1986), but other bodies (NEA, UPI, PFWA) give other counts'),
+    ('Bill Belichick became head coach at North Carolina in 2025.',
+     'hired by North Carolina in Dec 2024, first season 2025: year is arguable'),
+    ('Tom Flores won Super Bowls XV and XVIII as head coach of the Raiders.',
+     "answers questions_2026.txt 'Washington beat the Raiders 38 to 9 in Super Bowl XVIII.' (F) and 'The Raiders won Super Bowl XV as a wild card team.': Flores winning XVIII means the Raiders won it"),
+    ("A redshirt season saves a year of a college player's eligibility.",
+     'not settled: NCAA eligibility reform (five years to play five seasons) was under debate in 2025-26; cannot vouch the redshirt rule still stands in Dec 2026'),
+    ('The Raiders have won Super Bowls in both Oakland and Las Vegas.',
+     'answer rests on the 2025 season (Super Bowl LX, Feb 2026), after early 2025, which I cannot fully vouch for; the claim can change in any later season'),
+    ('Lance Alworth was nicknamed Broadway Joe.',
+     "decoy gives itself away: a nickname with 'Joe' for a player named Lance; Broadway Joe is widely known as Namath"),
+    ('Ed Jones was nicknamed Night Train.',
+     "answered by other questions that name 'Night Train Lane' (this file: 'Night Train Lane was married to the singer Ella Fitzgerald.'; questions_2026.txt: 'Night Train Lane intercepted 14 passes as a rookie in 1952.')"),
+    ("The CFL's Calgary Stampeders play their home games at BC Place.",
+     "decoy gives itself away: 'BC Place' names British Columbia, and Calgary is in Alberta"),
+    ('The Seahawks won Super Bowl XL.',
+     "answered by shipped bank 'Jerome Bettis won Super Bowl XL in his hometown of Detroit.' (Bettis was a Steeler, so Pittsburgh won XL)"),
+    ('Cincinnati won Super Bowl XXIII.',
+     "answered by shipped bank 'The 49ers won the Super Bowl after both the 1988 and 1989 seasons.' (Super Bowl XXIII followed the 1988 season)"),
+    ('As of 2026 the Cleveland Browns have never played in a Super Bowl.',
+     "answer rests on the 2025 season (Super Bowl LX, Feb 2026), after early 2025, which I cannot fully vouch for; a dated 'never' count that can change"),
+    ('As of 2026 the Atlanta Falcons have never won a Super Bowl.',
+     "answer rests on the 2025 season (Super Bowl LX, Feb 2026), after early 2025, which I cannot fully vouch for; a dated 'never' count that can change"),
+    ('T. J. Watt tied the NFL single-season sack record in 2021.',
+     "season vs calendar year: Watt's record-tying sack came on 9 January 2022 (final week of the 2021 season), so 'in 2021' is arguable"),
+    ('The Seahawks and the Buccaneers began play in 1986.',
+     "answered by this file's 'The 1976 Tampa Bay Buccaneers lost each of their 14 games.' (the Bucs played in 1976, so they did not begin in 1986)"),
+    ('The Steelers and Cardinals merged for the 1943 season as the Steagles.',
+     "decoy gives itself away: the name 'Steagles' shows the partner was the Eagles, not the Cardinals"),
+    ('Joe Burrow has started in two Super Bowls.',
+     "a count that can change ('has started'): answer rests on the 2025 season (Super Bowl LX), after early 2025, which I cannot fully vouch for"),
+    ('An NFL lineman may run downfield before a pass is thrown past him.',
+     'exceptions make it arguable: a lineman who reports as eligible may go downfield, ineligibles may go 1 yard, and the rule applies only to passes that cross the line'),
+    ("Notre Dame's home games have been on NBC every season since 1991.",
+     "not sure: 'home games' can mean all or some of them, and I cannot vouch that every home game in every season since 1991 aired on NBC (streaming-only games, Shamrock Series)"),
+    ('Warren Moon played in the USFL before he reached the NFL.',
+     "answered by shipped bank 'Warren Moon won Grey Cups with Edmonton before joining the NFL.' (his only pro play before the NFL was in the CFL)"),
+    ('The Grey Cup game is played in Toronto every year.',
+     'dropped for balance: room in the class of the word every'),
+    ('The Raiders won Super Bowl XV as a wild card team.',
+     'dropped for balance'),
+    ('Jeff Garcia played in the CFL before he played in the NFL.',
+     'dropped for balance'),
+    ('Sid Gillman coached the Chargers in the AFL.',
+     'dropped for balance'),
+    ('Reggie White played in the USFL before joining the Philadelphia Eagles.',
+     'dropped for balance'),
+    ('Elroy Hirsch was nicknamed Crazylegs.',
+     'dropped for balance'),
+    ('Tom Landry was the first head coach of the Dallas Cowboys.',
+     'dropped for balance'),
+    ('Bob Lilly was the first draft pick in Dallas Cowboys history.',
+     'dropped for balance'),
+    ('Vince Lombardi was an assistant coach with the New York Giants.',
+     'dropped for balance'),
+    ('Troy Aikman played his whole NFL career with the Dallas Cowboys.',
+     'dropped for balance'),
+    ('The last pick of the NFL draft is nicknamed Mr. Irrelevant.',
+     'dropped for balance'),
+    ("The Maxwell Award honors college football's player of the year.",
+     'dropped for balance'),
+    ('Tim Brown won the Heisman Trophy at Notre Dame.',
+     'dropped for balance'),
+    ('The NFL draft has had seven rounds since 1994.',
+     'dropped for balance'),
+]
+
+
 class Question:
     __slots__ = ("answer", "topics", "text", "recent", "decoys")
 
@@ -524,10 +637,27 @@ class Question:
         self.recent, self.decoys = recent, decoys
 
 
+# The questions written in 2026, in files of the same form, with lines
+# starting "#" as notes. They stand apart from QUESTIONS_TEXT so that a second
+# reader can check each as a list of its own.
+NEW_QUESTIONS_FILES = [os.path.join(os.path.dirname(os.path.abspath(__file__)), name)
+                       for name in ("questions_2026.txt", "questions_2026b.txt")]
+
+
+def source_lines():
+    """Every question line: QUESTIONS_TEXT, then the 2026 files."""
+    lines = QUESTIONS_TEXT.splitlines()
+    for path in NEW_QUESTIONS_FILES:
+        with open(path, encoding="ascii") as fh:
+            lines += [ln.rstrip("\n") for ln in fh
+                      if ln.strip() and not ln.startswith("#")]
+    return lines
+
+
 def questions():
     """The questions in the order written."""
     out = []
-    for number, line in enumerate(QUESTIONS_TEXT.splitlines(), start=1):
+    for number, line in enumerate(source_lines(), start=1):
         head, sep, text = line.partition(": ")
         answer, _, topics = head.partition(" ")
         if not sep or answer not in ("T", "F") or not topics:

@@ -16,7 +16,10 @@ The rules:
   - a template (TEMPLATES), a phrase of words;
   - a repeated phrase: any three words in a row that ten or more questions
     share;
-  - a subject (SUBJECTS): a question holding any of the subject's phrases.
+  - a subject (SUBJECTS): a question holding any of the subject's phrases;
+  - a form (FORMS): a definition (a question that starts "A " or "An "), a
+    figure that is not a multiple of five (a word of digits, as 63 or 1869),
+    and a short question (SHORT_WORDS words or fewer).
 * Balance: a class of at least CLASS_MIN questions holds between 35% and
   65% true answers.
 * The rule caller: every class of at least VOTE_MIN questions votes for its
@@ -73,6 +76,28 @@ SUBJECTS = (
     ("first", ("first",)),
     ("nickname", ("nickname", "nicknamed", "known as")),
     ("figure", tuple("0123456789")),
+    ("both", ("both",)),
+    ("draft", ("draft", "drafted", "overall pick")),
+    ("record word", ("record", "records")),
+)
+
+SHORT_WORDS = 9
+
+
+def is_definition(text):
+    return text.startswith("A ") or text.startswith("An ")
+
+
+def has_odd_figure(text):
+    """Whether a word of the text is a number that does not end in 0 or 5
+    (63, 1869; not 49ers)."""
+    return any(w.isdigit() and w[-1] not in "05" for w in words(text))
+
+
+FORMS = (
+    ("definitions", is_definition),
+    ("figures not a multiple of five", has_odd_figure),
+    ("short questions", lambda text: len(words(text)) <= SHORT_WORDS),
 )
 
 SCHOOLS = (
@@ -130,6 +155,8 @@ def classes(texts):
     for name, keys in SUBJECTS:
         out.append(("%s questions" % name,
                     [k for k, x in enumerate(ws) if any(subject_holds(texts[k], x, p) for p in keys)]))
+    for name, test in FORMS:
+        out.append((name, [k for k, t in enumerate(texts) if test(t)]))
     return out
 
 

@@ -195,6 +195,43 @@ class Checker(unittest.TestCase):
         texts[1] = "Player 1 starred at Notre Dame"
         self.assertEqual(tells.wording_problems(texts, answers), [])
 
+    def test_forms_and_subjects_a_caller_can_spot(self):
+        # each text and the classes among the newer ones it falls in (the
+        # same table as admin/questions_test.cpp)
+        table = [
+            ("A nickel defense uses five defensive backs", {"definitions", "short questions"}),
+            ("An audible is a play call changed at the line of scrimmage", {"definitions"}),
+            ("Anthony Munoz played his whole NFL career with the Cincinnati team", set()),
+            ("Tom Dempsey kicked a 63-yard field goal for the Saints in 1970",
+             {"figures not a multiple of five"}),
+            ("The 49ers won five titles with the same coach and owner there", set()),
+            ("Brees threw for over 5000 yards in five different seasons of play", set()),
+            ("Peyton Manning won titles with both the Colts and the Broncos", {"both questions"}),
+            ("Cam Ward was the first overall pick of the 2025 NFL draft", {"draft questions"}),
+            ("Eli Manning was drafted by the Chargers and traded to New York", {"draft questions"}),
+            ("Eric Dickerson set the NFL rushing record for a single season",
+             {"record word questions"}),
+            ("The Heidi Game cut away", {"short questions"}),
+        ]
+        watched = {"definitions", "figures not a multiple of five", "short questions",
+                   "both questions", "draft questions", "record word questions"}
+        classes = dict(tells.classes([t for t, _ in table]))
+        self.assertLessEqual(watched, set(classes))
+        for name in watched:
+            self.assertEqual(set(classes[name]),
+                             {k for k, (_, want) in enumerate(table) if name in want}, name)
+        # and such a class is held to the balance: ten definitions, eight false
+        texts = ["Plain question number q%d here" % k for k in range(40)]
+        answers = ["T" if k % 2 else "F" for k in range(40)]
+        for k in range(10):
+            texts[k] = "A term number q%d means a thing" % k
+        for k in (1, 3, 5, 7):
+            answers[k] = "F"
+        for k in (11, 13, 15, 17):
+            answers[k] = "T"
+        self.assertTrue(any(p.startswith("definitions: 1 of 10 questions are true")
+                            for p in tells.wording_problems(texts, answers)))
+
     def test_the_rule_caller_is_caught_in_a_window(self):
         texts = ["Plain question q%d here" % k for k in range(48)]
         answers = [a for a in "TTFFTFTTFTFFTFTF" * 3]
@@ -220,7 +257,7 @@ class Checker(unittest.TestCase):
         self.assertIn("1 of 5 questions are on the years since 2000 (at least 25% expected)", problems)
         self.assertIn("the decoy notre-dame is used 3 times (at most 2): questions 2, 3, 4", problems)
         self.assertTrue(any("the watch list names a question the bank lost" in p for p in problems))
-        lopsided = read("Triv1.dat").replace(b'"F"', b'"T"', 30)
+        lopsided = read("Triv1.dat").replace(b'"F"', b'"T"', 80)
         self.assertTrue(any("answers are true (45% to 55% expected)" in p
                             for p in check_data.check_questions(lopsided)))
 

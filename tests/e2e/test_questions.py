@@ -60,8 +60,10 @@ class QuestionsCommandTest(DoorTest):
                 self.assertIn(expected, r.stdout)
                 if label in ("length", "answer", "count", "duplicate"):
                     self.assertIn("The door would refuse", r.stdout)
+                elif label == "order":
+                    self.assertIn("Fixed by --write (the order the door asks them in):", r.stdout)
                 else:
-                    self.assertIn("A caller could exploit:", r.stdout)
+                    self.assertIn("A caller could exploit (yours to fix, in the wording):", r.stdout)
 
         # a refused bank is never written; a missing one is named
         before = self.folder.read("Triv1.dat")
