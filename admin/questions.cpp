@@ -876,7 +876,7 @@ int questionsReport(const std::vector<std::string>& args, bool all) {
     if (const int code = files::readAll(files::posixPath(file), bytes, kMaximumBankBytes);
         code == files::kTooLarge) {
         std::fprintf(stderr,
-                     "gorvant --questions: %s is larger than %zu bytes (1 MiB), the most a bank"
+                     "gorvant --questions: %s is larger than %zu bytes (4 MiB), the most a bank"
                      " may be; it is not read\n",
                      file.c_str(), kMaximumBankBytes);
         return 1;

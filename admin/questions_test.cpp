@@ -325,7 +325,7 @@ TEST_F(QuestionsCommand, ABankPastItsSizeIsRefusedUnread) {
         lines += "Plain question number q" + std::to_string(k) + " here " + "TF"[k % 2] + "\n";
     writeFile("huge.txt", lines);
     EXPECT_EQ(run({"huge.txt", "--write", "Triv1.dat"}), 1);
-    EXPECT_NE(err.find("huge.txt is larger than 1048576 bytes (1 MiB), the most a bank may be"),
+    EXPECT_NE(err.find("huge.txt is larger than 4194304 bytes (4 MiB), the most a bank may be"),
               std::string::npos)
         << err;
     EXPECT_EQ(out, "");
@@ -335,7 +335,7 @@ TEST_F(QuestionsCommand, ABankPastItsSizeIsRefusedUnread) {
     lines.resize(lines.rfind('\n') + 1);
     writeFile("full.txt", lines);
     EXPECT_EQ(run({"full.txt", "--write", "Triv1.dat"}), 1);
-    EXPECT_NE(out.find("bytes: the door reads at most 1048576"), std::string::npos) << out;
+    EXPECT_NE(out.find("bytes: the door reads at most 4194304"), std::string::npos) << out;
     EXPECT_FALSE(std::filesystem::exists("Triv1.dat"));
 }
 

@@ -885,7 +885,7 @@ TEST_F(WholeGame, ABankTooShortOrMalformedIsAClearErrorAtStart) {
          "Triv1.dat: question 17 has the answer \"TF\""},
         // a runaway file is refused by its size, before it is read
         {bankOf(16) + "\"" + std::string(kMaximumBankBytes, 'x') + "\",\"T\"\r\n", " 7 ",
-         "Triv1.dat: larger than 1048576 bytes, the most a bank may be"},
+         "Triv1.dat: larger than 4194304 bytes, the most a bank may be"},
     };
     for (const Case& c : cases) {
         restart();

@@ -29,10 +29,11 @@ void setDoorIdentity();
 inline constexpr int kMinimumQuestions = 16;
 // The rotation counter is a 16-bit number.
 inline constexpr int kMaximumQuestions = 32767;
-// A bank file past this size is refused before it is read: 1 MiB holds some
-// 13,000 questions of the door's full width of 74 characters (the shipped
-// bank of a thousand is 65 KB), so only a wrong or runaway file reaches it.
-inline constexpr std::size_t kMaximumBankBytes = 1024 * 1024;
+// A bank file past this size is refused before it is read: 4 MiB holds the
+// most questions the door asks (32,767) at its full width of 74 characters
+// (the shipped bank of a thousand is 65 KB), so only a wrong or runaway file
+// reaches it.
+inline constexpr std::size_t kMaximumBankBytes = 4 * 1024 * 1024;
 // What the door refuses in the values of a Triv1.dat (a question and its
 // answer, T or F in either case and nothing around it, for each question),
 // in the order the door meets it, with the error it stops with: the first
