@@ -309,10 +309,11 @@ run_synchronet() {
     setup synchronet "$doors"
     grep -q Warning "$work/setup-synchronet.txt" && fail "--setup warns of Synchronet's 100 characters"
     check_entries synchronet
+    # the entries go into ctrl/xtrn.ini while the board is stopped, as a sysop
+    # without SCFG edits it; the board reads them as it starts again
+    as_user "$kits/$b/board.sh" stop "$work/boards/$b" >>"$work/$b.start.log" 2>&1
     paste_entries $b synchronet
-    # the running board re-reads its configuration: new log-ons see the entries
-    as_user touch "$work/boards/$b/ctrl/recycle"
-    sleep 1
+    start_board $b || fail "Synchronet did not start again: $(tail -5 "$work/$b.start.log")"
     play_board $b "$doors" "${entries[@]}"
     board_times+=("synchronet $((SECONDS - t)) s")
 }
