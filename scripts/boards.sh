@@ -9,6 +9,8 @@
 # guide, and through each entry plays a whole game as a scripted caller, then
 # hangs up in the middle of a question and checks that the door ends at once
 # and that the next caller, a few seconds later, gets the same node. Prints each entry's figures.
+# Synchronet also runs as a door server: scripts/boards_server.sh plays the
+# door through its RLogin server as client boards' callers ([TAG]name).
 #
 #   bash scripts/boards.sh              all boards with a kit
 #   bash scripts/boards.sh wwiv enigma  only these
@@ -196,6 +198,7 @@ run_synchronet() {
         "$doors" >>"$work/$b.doors.log" 2>&1 || fail "Synchronet refused the socket entry: $(cat "$work/$b.doors.log")"
     play_entry $b "Gorvant Trivia" "$doors"
     play_entry $b "Gorvant Trivia (socket)" "$doors"
+    bash "$root/scripts/boards_server.sh" "$kits/$b" "$work/server" "$exe" || fail "Synchronet as a door server (RLogin)"
 }
 
 run_enigma() {
