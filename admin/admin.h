@@ -17,6 +17,9 @@ std::string describeCharacterSet();
 
 // gorvant --bulletins [DIR]
 int bulletinsCommand(const std::vector<std::string>& args);
+// gorvant --publish DIR [WEBDIR]: the standings written for the web, into
+// the folder DIR's WEB.CFG names, or into WEBDIR once.
+int publishCommand(const std::vector<std::string>& args);
 // gorvant --questions FILE [--write OUT]: a sysop's own question bank
 // checked, and with --write ordered and written as Triv1.dat.
 int questionsCommand(const std::vector<std::string>& args);
@@ -32,3 +35,8 @@ int runCommand(const char* name, const std::function<int()>& body);
 std::string installedDataFolder();
 // The executable's own absolute path (empty when it cannot be told).
 std::string executablePath();
+
+// What a sticky door folder that several users share does, in plain words
+// ("" when the folder is not sticky or not shared): only a file's owner may
+// replace it there, so the game of every other node user fails with error 70.
+std::string stickyFolderProblem(const std::string& folder);

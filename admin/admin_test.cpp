@@ -4,6 +4,8 @@
 // and the bulletins come from the ledger.
 #include "admin/admin.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -34,6 +36,8 @@ struct AdminTest : ::testing::Test {
     }
     int setup(std::vector<std::string> args) {
         args.insert(args.end(), {"--data", kData});
+        // The test's folders are its own user's; root names itself.
+        if (geteuid() == 0) args.insert(args.end(), {"--user", "root"});
         return setupCommand(args);
     }
 };

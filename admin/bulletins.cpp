@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
+#include "web/web.h"
 
 namespace {
 
@@ -46,20 +47,12 @@ int bulletinsBody(const std::vector<std::string>& args) {
                      std::strerror(errno));
         return 2;
     }
-    // Root in a board user's folder would leave the bulletins, the log and
-    // the lock as root's, and every later session of the board would fail.
-    const std::string refusal = files::refusalForRoot(
-        ".", args.empty() ? std::vector<std::string>{"gorvant", "--bulletins"}
-                          : std::vector<std::string>{"gorvant", "--bulletins", args[0]});
-    if (!refusal.empty()) {
-        std::fprintf(stderr, "gorvant --bulletins: %s\n", refusal.c_str());
-        return 2;
-    }
     try {
         useRealPlatform();
         setDoorIdentity();
         // Results the nodes left pending are folded into the ledger first
         // (in a turn of the lock of their own), before the ledger is read.
+        setStandingsChanged(nullptr);  // the web pages are written below, once
         foldPendingResults();
         {
             files::DirLock lock;
@@ -69,6 +62,7 @@ int bulletinsBody(const std::vector<std::string>& args) {
             loadTopTen(list);  // the data file's first line names the plain bulletin
             list = topTenFromLedger(readDataFile("money.dat"));
             writeTopTen(list);
+            web::publishAfterChange();  // when WEB.CFG names a web folder
         }
         doorLog("top-ten bulletins rebuilt from the ledger");
         std::printf("Rebuilt %s, %s and %s from the ledger.\n", topTenDataFileName().c_str(),

@@ -232,16 +232,16 @@ int checkBody(const std::vector<std::string>& args) {
         const std::string name = dropFileFormatName(session.dropFileFormat);
         std::printf("Format:        %s (code %d)\n", name.empty() ? "none" : name.c_str(),
                     session.dropFileFormat);
-        std::printf("Caller:        %s\n", callerName().c_str());
-        std::printf("First name:    %s\n", shownName(session.firstName).c_str());
+        std::printf("Caller:        %s\n", filterForUtf8(callerName()).c_str());
+        std::printf("First name:    %s\n", filterForUtf8(shownName(session.firstName)).c_str());
         std::printf("Node:          %d\n", session.nodeNumber);
         std::printf("Minutes left:  %d\n", session.minutesLeft);
         std::printf("Security:      %ld\n", static_cast<long>(session.securityLevel));
         std::printf("ANSI:          %s\n", yesNo(session.ansiGraphics).c_str());
         std::printf("Line:          %s\n", describeCallerLine().c_str());
         std::printf("Character set: %s\n", describeCharacterSet().c_str());
-        std::printf("BBS:           %s (sysop %s)\n", session.bbsName.c_str(),
-                    session.sysopName.c_str());
+        std::printf("BBS:           %s (sysop %s)\n", filterForUtf8(session.bbsName).c_str(),
+                    filterForUtf8(session.sysopName).c_str());
         if (trimBlanks(session.fullName).empty())
             problems.push_back("the drop file names no caller");
         if (session.minutesLeft < 1)
@@ -302,7 +302,7 @@ int checkBody(const std::vector<std::string>& args) {
     if (!pending.empty()) {
         std::printf("Pending:      ");
         // names from the folder, shown on the sysop's terminal: no control bytes
-        for (const std::string& name : pending) std::printf(" %s", filterName(name).c_str());
+        for (const std::string& name : pending) std::printf(" %s", filterForUtf8(name).c_str());
         std::printf(
             "\n               (results of games not yet in the ledger: the next session "
             "or gorvant --bulletins folds them in)\n");
@@ -312,6 +312,8 @@ int checkBody(const std::vector<std::string>& args) {
     std::printf("Door folder:   %s\n", folderWritable ? "writable" : "NOT writable");
     if (!folderWritable)
         problems.push_back("the door folder is not writable: no game could be saved");
+    const std::string sticky = stickyFolderProblem(".");
+    if (!sticky.empty()) problems.push_back(sticky);
     const std::string lock = files::resolve("gorvant.lck");
     struct stat lockEntry;
     if (::lstat(lock.c_str(), &lockEntry) == 0 && S_ISLNK(lockEntry.st_mode)) {
@@ -347,7 +349,8 @@ int checkBody(const std::vector<std::string>& args) {
         return 0;
     }
     std::printf("\nProblems:\n");
-    for (const std::string& problem : problems) std::printf("  - %s\n", problem.c_str());
+    for (const std::string& problem : problems)
+        std::printf("  - %s\n", dropC1Controls(problem).c_str());
     return 1;
 }
 }  // namespace

@@ -1,4 +1,4 @@
-// gorvant --setup DIR [--nodes N] [--bbs NAME] [--data DIR]: a door folder
+// gorvant --setup DIR [--nodes N] [--bbs NAME] [--data DIR] [--user NAME]: a door folder
 // made from the installed data, one configuration file per node, and the
 // line to paste into the BBS.
 //
@@ -7,7 +7,10 @@
 // before the first write; a failure while writing takes back what this run
 // created, so a folder is never left half set up.
 #include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,10 +20,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
 
 #include "admin/admin.h"
+#include "display/display.h"
 #include "platform/files.h"
+#include "platform/clock.h"
+#include "platform/identity.h"
+#include "platform/platform.h"
 #include "core/text.h"
 
 #ifndef GORVANT_DATA_FROM_BIN
@@ -351,7 +359,120 @@ bool makeFolders(const std::string& folder, std::vector<std::string>& made, int&
     return true;
 }
 
+// The nearest folder of `path` that exists (the path itself when it does).
+std::string nearestExisting(std::string path) {
+    struct stat st;
+    while (::stat(path.c_str(), &st) != 0) {
+        const std::size_t slash = path.find_last_of('/');
+        if (slash == std::string::npos || slash == 0) return "/";
+        path = path.substr(0, slash);
+    }
+    return path;
+}
+
+// Whether `user` can pass through every folder on the way to `folder`: tried
+// by a child process that becomes the user.
+bool userCanReach(const struct passwd& user, const std::string& folder) {
+    struct stat st;
+    std::string way = nearestExisting(folder);
+    if (way == folder) {  // the folder itself becomes the user's: its parent counts
+        const std::size_t slash = folder.find_last_of('/');
+        way = slash == std::string::npos || slash == 0 ? "/" : folder.substr(0, slash);
+    }
+    if (::stat(way.c_str(), &st) != 0) return false;
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        const identity::Change c = identity::becomeIds(user.pw_uid, user.pw_gid, "");
+        _exit(!c.failed && ::access(way.c_str(), X_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The folder made (when missing) and handed over, with the files of the
+// door in it that root owns, to `user`; then the program goes on as that
+// user. The folder keeps a group of its own, otherwise it takes the user's.
+// Returns "" or why it cannot be done (nothing changed then, except a
+// folder made for it).
+std::string handOver(const std::string& folder, const struct passwd& user,
+                     std::vector<std::string>& madeFolders) {
+    if (!userCanReach(user, folder))
+        return identity::userText(user.pw_uid) + " cannot reach " + folder +
+               ": a folder on the way is closed to that user, who could not run the door there; "
+               "choose a folder that user can enter";
+    int err = 0;
+    if (!makeFolders(folder, madeFolders, err))
+        return "cannot make the folder " + folder + ": " + std::strerror(err);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (dir < 0 || ::fstat(dir, &st) != 0) {
+        const int why = errno;
+        if (dir >= 0) ::close(dir);
+        return "cannot open the folder " + folder + ": " + std::strerror(why);
+    }
+    const gid_t group = st.st_gid != 0 ? st.st_gid : user.pw_gid;
+    if (::fchown(dir, user.pw_uid, group) != 0) {
+        const int why = errno;
+        ::close(dir);
+        return "cannot give " + folder + " to " + identity::userText(user.pw_uid) + ": " +
+               std::strerror(why);
+    }
+    // Files and folders of the door's that root made there before: never a
+    // link (its own owner is changed, not what it points to).
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        ::closedir(d);
+    }
+    for (const std::string& name : names) {
+        struct stat entry;
+        if (::fstatat(dir, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || entry.st_uid != 0 ||
+            !(S_ISREG(entry.st_mode) || S_ISDIR(entry.st_mode)))
+            continue;
+        (void)::fchownat(dir, name.c_str(), user.pw_uid, entry.st_gid != 0 ? entry.st_gid : group,
+                         AT_SYMLINK_NOFOLLOW);
+    }
+    ::close(dir);
+    const identity::Change c = identity::becomeIds(user.pw_uid, user.pw_gid, "");
+    if (c.failed) return c.text;
+    return "";
+}
+
+// What root without --user is told: whose folder it must be, and the command.
+std::string whoMustOwn(const std::string& folder, const std::vector<std::string>& args) {
+    const std::string example = ::getpwnam("bbs") ? "bbs" : "BOARDUSER";
+    std::string line = "gorvant --setup";
+    for (const std::string& word : args) line += " " + shellQuoted(word);
+    line += " --user " + example;
+    return folder + " would be root's, and a board that runs the door as its own user could "
+           "save no game there. The door folder must belong to the user the board runs its "
+           "doors as: name that user with --user (--user root only for a board that runs its "
+           "doors as root)" +
+           std::string(example == "bbs" ? "" : "; put that user's name for BOARDUSER") +
+           ". Nothing was written. Run:\n  " + line;
+}
+
 }  // namespace
+
+std::string stickyFolderProblem(const std::string& folder) {
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || (st.st_mode & S_ISVTX) == 0 ||
+        (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        return "";
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    char here[PATH_MAX];
+    const std::string shown = folder == "." && ::getcwd(here, sizeof here) ? here : folder;
+    return "the door folder " + shown + " has the sticky bit (mode " + mode +
+           "): there only a file's owner may replace it, so the ledger, the bulletins and the "
+           "other shared files one node user wrote cannot be saved by the others, whose games "
+           "then end with error 70. Take the bit away: chmod -t " + shellQuoted(shown);
+}
 
 std::string executablePath() {
     char buffer[PATH_MAX];
@@ -374,7 +495,8 @@ std::string installedDataFolder() {
 
 namespace {
 int setupBody(const std::vector<std::string>& args) {
-    std::string folder, boardKey, dataFolder = installedDataFolder();
+    std::string folder, boardKey, userName, dataFolder = installedDataFolder();
+    bool userGiven = false;
     long nodes = 1;
     bool boardGiven = false;
     for (std::size_t k = 0; k < args.size(); ++k) {
@@ -391,6 +513,9 @@ int setupBody(const std::vector<std::string>& args) {
             boardGiven = true;
         } else if (word == "--data" && hasValue) {
             dataFolder = args[++k];
+        } else if (word == "--user" && hasValue) {
+            userName = args[++k];
+            userGiven = true;
         } else if (word.rfind("--", 0) == 0 || !folder.empty()) {
             return fail("unexpected \"" + word + "\" (see gorvant --help)");
         } else {
@@ -423,13 +548,54 @@ int setupBody(const std::vector<std::string>& args) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     std::vector<std::string> present;
     struct stat st;
-    const bool exists = ::stat(folder.c_str(), &st) == 0;
+    bool exists = ::stat(folder.c_str(), &st) == 0;
     if (exists && !S_ISDIR(st.st_mode)) return fail(folder + " is not a folder");
+    struct stat entry;
+    if (::lstat(folder.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode) && entry.st_uid != ::geteuid())
+        return fail(folder + " is a symbolic link of " + identity::userText(entry.st_uid) +
+                    ": name the folder itself");
+
+    // Whose folder it is. Root makes or hands it over to the user named, or
+    // acts as the user who owns it already; never leaves a folder of root's
+    // for a board that runs the door as its own user.
+    std::vector<std::string> madeFolders, madeFiles;
+    const struct passwd* user = nullptr;
+    if (userGiven) {
+        user = ::getpwnam(userName.c_str());
+        if (!user) return fail("there is no user called \"" + userName + "\"");
+    }
+    if (::geteuid() == 0) {
+        if (user && user->pw_uid != 0) {
+            const struct passwd named = *user;
+            const std::string name = named.pw_name;
+            const std::string why = handOver(folder, named, madeFolders);
+            if (!why.empty()) {
+                for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it)
+                    ::rmdir(it->c_str());
+                return fail(why);
+            }
+            exists = ::stat(folder.c_str(), &st) == 0;
+            std::printf("The folder %s belongs to %s now.\n", folder.c_str(),
+                        identity::userText(named.pw_uid).c_str());
+        } else if (!user && (!exists || st.st_uid == 0)) {
+            return fail(whoMustOwn(folder, args));
+        } else if (!user) {
+            const identity::Change c = identity::becomeFolderOwner(folder);
+            if (c.failed) return fail(c.text);
+            std::fprintf(stderr, "gorvant --setup: %s\n", c.text.c_str());
+            if (!platform.clock) {
+                platform.ownedClock = std::make_unique<RealClock>();
+                platform.clock = platform.ownedClock.get();
+            }
+            files::append(folder + "/gorvant.log", doorLogLine(c.text));
+        }
+    } else if (user && user->pw_uid != ::geteuid()) {
+        return fail("only root can set up a folder for another user (--user " + userName + ")");
+    }
+    if (exists && ::access(folder.c_str(), W_OK | X_OK) != 0 && user)
+        return fail(identity::userText(user->pw_uid) + " cannot write in " + folder + ": " +
+                    std::strerror(errno));
     if (exists) {
-        std::vector<std::string> again = {"gorvant", "--setup"};
-        again.insert(again.end(), args.begin(), args.end());
-        const std::string refusal = files::refusalForRoot(folder, again);
-        if (!refusal.empty()) return fail(refusal);
         if (!listFiles(folder, present, true))
             return fail("cannot read the folder " + folder + ": " + std::strerror(errno));
         std::vector<std::string> foreign;
@@ -449,7 +615,6 @@ int setupBody(const std::vector<std::string>& args) {
     }
 
     // Everything is known: write. What this run creates is taken back on a failure.
-    std::vector<std::string> madeFolders, madeFiles;
     auto undo = [&](const std::string& message) {
         for (auto it = madeFiles.rbegin(); it != madeFiles.rend(); ++it) ::unlink(it->c_str());
         for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) ::rmdir(it->c_str());
@@ -515,6 +680,8 @@ int setupBody(const std::vector<std::string>& args) {
     }
 
     std::printf("Door folder: %s\n", folder.c_str());
+    if (const std::string sticky = stickyFolderProblem(folder); !sticky.empty())
+        std::printf("Warning: %s\n", sticky.c_str());
     if (!copied.empty()) {
         std::printf("Copied from %s:", dataFolder.c_str());
         for (const std::string& name : copied) std::printf(" %s", name.c_str());

@@ -9,11 +9,12 @@
 #   league     the inter-board league
 #   bulletins  the board's top ten
 #   gamedata   the game's files: identity, the ledger and its pending results
+#   web        the standings on the web: the page, fragment, JSON and text
 #   game       the game
 #   admin      the sysop's commands
 #   app        the program's entry and command dispatch
-set(GORVANT_LAYERS core platform session display dropfiles door league bulletins gamedata game
-    admin app)
+set(GORVANT_LAYERS core platform session display dropfiles door league bulletins gamedata web
+    game admin app)
 set(GORVANT_LINKS_core "")
 set(GORVANT_LINKS_platform core)
 set(GORVANT_LINKS_session platform)
@@ -24,5 +25,6 @@ set(GORVANT_LINKS_league door)
 set(GORVANT_LINKS_bulletins league)
 set(GORVANT_LINKS_gamedata bulletins)
 set(GORVANT_LINKS_game gamedata)
-set(GORVANT_LINKS_admin gamedata)
+set(GORVANT_LINKS_web gamedata)
+set(GORVANT_LINKS_admin web)
 set(GORVANT_LINKS_app admin game)

@@ -8,6 +8,7 @@
 #include "core/charset.h"
 #include "core/escape_filter.h"
 #include "core/telnet.h"
+#include "core/text.h"
 
 namespace {
 
@@ -169,4 +170,24 @@ TEST(PlatformEscapes, SequencesOutWholeLoneEscStays) {
     EXPECT_EQ(out, "\x1b");  // a cut sequence does not
     f.filter("T", out);
     EXPECT_EQ(out, "\x1bT");
+}
+
+// Output read as UTF-8 (the log, --nodes, --check) loses every C1 control:
+// an OSC or a string introducer there sets a window title or hides what
+// follows. UTF-8 characters whose bytes include 80 to 9F stay whole.
+TEST(TextFilters, NoC1ControlWhereTheOutputIsUtf8) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"Ann\xC2\x9D" "0;pwned\x07 Lee", "Ann0;pwned Lee"},                // OSC, BEL
+        {"\xC2\x90q\xC2\x9C\xC2\x80\xC2\x9F", "q"},                        // DCS, ST, PAD, APC
+        {"Bob\x9D" "2;x\x9C", "Bob2;x"},                                   // bare C1 bytes
+        {"\xC2\x9B" "31m\x9B" "2J", "31m2J"},                              // CSI in both forms
+        {"caf\xC3\xA9 \xE2\x80\x9CQ\xE2\x80\x9D \xF0\x9F\x8F\x88", "caf\xC3\xA9 \xE2\x80\x9CQ\xE2\x80\x9D \xF0\x9F\x8F\x88"},
+        {"\xC2\xA0\xC2\xBF", "\xC2\xA0\xC2\xBF"},                          // past the C1 range
+        {"\xE2\x80", "\xE2"},                                              // cut short: 80 is bare
+        {"\xA9\xFF ok", "\xA9\xFF ok"},                                    // other stray bytes stay
+    };
+    for (const auto& c : cases) EXPECT_EQ(filterForUtf8(c.in), c.out) << c.in;
+    EXPECT_EQ(dropC1Controls("line\n\xC2\x9D"), "line\n");  // no C0 filter of its own
 }

@@ -45,6 +45,43 @@ inline std::string filterName(const std::string& name) {
     return out;
 }
 
+// The text without C1 controls, for output read as UTF-8 (the log,
+// `--nodes`, `--check`): a UTF-8 C1 control (C2 80 to C2 9F) and a byte 80
+// to 9F that is no part of a UTF-8 character are removed; every other
+// UTF-8 character and byte stays.
+inline std::string dropC1Controls(const std::string& text) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const std::size_t length = b < 0x80 ? 1
+                                   : b >= 0xC2 && b <= 0xDF ? 2
+                                   : b >= 0xE0 && b <= 0xEF ? 3
+                                   : b >= 0xF0 && b <= 0xF4 ? 4
+                                                            : 0;
+        bool whole = length > 0 && i + length <= text.size();
+        for (std::size_t k = 1; whole && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            whole = next >= 0x80 && next <= 0xBF;
+        }
+        if (whole) {
+            const auto second = length == 2 ? static_cast<unsigned char>(text[i + 1]) : 0;
+            if (!(b == 0xC2 && second <= 0x9F)) out.append(text, i, length);
+            i += length;
+        } else {
+            if (b < 0x80 || b > 0x9F) out += text[i];
+            ++i;
+        }
+    }
+    return out;
+}
+
+// A name shown where the output is read as UTF-8: filtered as above, and
+// without C1 controls in either form.
+inline std::string filterForUtf8(const std::string& name) {
+    return dropC1Controls(filterName(name));
+}
+
 // A word as a POSIX shell reads it back unchanged: bare when it holds only
 // characters no shell treats specially, otherwise in single quotes.
 inline std::string shellQuoted(const std::string& word) {

@@ -9,18 +9,21 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/system_log.h"
+#include "core/text.h"
 
 namespace {
 
 // Control bytes (and the 8-bit CSI) become '?', so that nothing read from a
-// drop file or a caller can start a new log line or an escape sequence.
+// drop file or a caller can start a new log line or an escape sequence; the
+// other C1 controls, which a terminal reading the log as UTF-8 takes for the
+// start of a title or a string that hides what follows, are left out.
 std::string printable(const std::string& text) {
     std::string out = text;
     for (char& c : out) {
         const auto b = static_cast<unsigned char>(c);
         if (b < 32 || b == 127 || b == 155) c = '?';
     }
-    return out;
+    return dropC1Controls(out);
 }
 
 }  // namespace

@@ -161,10 +161,11 @@ NodeFacts queryNode(const NodeSocket& socket) {
             at = tab + 1;
         }
         if (fields.size() >= 5) {
-            facts.caller = shownName(fields[1]);
-            facts.left = shownName(fields[2]);
-            facts.idle = shownName(fields[3]);
-            facts.where = shownName(fields[4]);
+            // shown on the sysop's terminal, read as UTF-8: no C1 control either
+            facts.caller = dropC1Controls(shownName(fields[1]));
+            facts.left = dropC1Controls(shownName(fields[2]));
+            facts.idle = dropC1Controls(shownName(fields[3]));
+            facts.where = dropC1Controls(shownName(fields[4]));
             facts.answered = true;
         }
     }

@@ -78,7 +78,7 @@ namespace {
 
 std::string readFileOrReport(const std::string& configuredPath, int location) {
     std::string bytes;
-    int code = files::readAll(localPath(configuredPath), bytes);
+    int code = files::readOutside(localPath(configuredPath), bytes);
     if (code == files::kFileNotFound && configuredPath == session.dropFilePath) {
         dropFileMissing(configuredPath, location);
     }
@@ -92,7 +92,7 @@ std::string readTextDropFile(int location) {
         // There, but no regular file (a FIFO, a device): no missing file to
         // wait for, a failure to report at once.
         int code = 0;
-        const int fd = files::openRegular(path, O_RDONLY, code);
+        const int fd = files::openOutside(path, O_RDONLY, code);
         if (fd >= 0) ::close(fd);
         if (code == files::kAccessError) reportError(code, location);
         noteStartFailure(session.dropFilePath, "the drop file is missing");

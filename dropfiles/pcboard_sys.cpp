@@ -186,7 +186,7 @@ void readPcboardUserFile(int location, int format) {
     std::string path = localPath(session.usersFilePath);
     if (session.userRecordNumber < 1) reportError(kBadRecord, location);
     int code = 0;
-    int fd = files::openRegular(path, O_RDONLY, code);
+    int fd = files::openOutside(path, O_RDONLY, code);
     if (fd < 0) reportError(code, location);
     std::string record(kUserRecordSize, '\0');
     off_t offset = static_cast<off_t>(session.userRecordNumber - 1) * static_cast<off_t>(kUserRecordSize);
@@ -207,7 +207,7 @@ void writePcboardUserFile(int location) {
     std::string path = localPath(session.usersFilePath);
     if (session.userRecordNumber < 1) reportError(kBadRecord, location);
     int code = 0;
-    int fd = files::openRegular(path, O_WRONLY, code);
+    int fd = files::openOutside(path, O_WRONLY, code);
     if (fd < 0) reportError(code, location);
     off_t offset = static_cast<off_t>(session.userRecordNumber - 1) * static_cast<off_t>(kUserRecordSize);
     ssize_t put = ::pwrite(fd, record.data(), record.size(), offset);

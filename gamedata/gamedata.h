@@ -128,6 +128,28 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
 // cannot be used is still reported.
 void keepPending(const std::vector<PendingResult>& mine, int lockError);
 
+// ---- The seasons --------------------------------------------------------------------------
+// Bowls.dat: how many BBS Bowls were won in this door folder (counted from
+// the first one this version saw) and the date of the last, one record
+// `count,"mm-dd-yyyy"`, rewritten with every Bowl in the same commit as the
+// new season. No file: no Bowl counted yet.
+inline constexpr const char* kSeasonFileName = "Bowls.dat";
+struct SeasonRecord {
+    long bowls = 0;
+    std::string lastBowlDate;  // "mm-dd-yyyy", empty when none is known
+};
+// The record as it stands; a missing or unreadable file gives none counted.
+SeasonRecord readSeasonRecord();
+std::string seasonRecordText(const SeasonRecord& record);
+
+// ---- When the standings change ----------------------------------------------------------------
+// Told, under the folder's lock, after a commit changed the ledger (a game's
+// end, pending results folded in). The program sets it (the web pages);
+// nullptr (the default) tells nobody. It must not end the session nor keep
+// the caller waiting: a failure there is its own to log.
+using StandingsChanged = void (*)();
+void setStandingsChanged(StandingsChanged hook);
+
 // ---- The board's standings for the league -----------------------------------------------------
 // The players of the ledger as the league sends them (names as the league
 // keeps them); an unreadable ledger is logged by the league and gives none.

@@ -43,6 +43,28 @@ constexpr int kFoldWaitMs = 1000;
 bool isSentinel(const LedgerRecord& record) { return record.name == kSentinelName; }
 
 namespace {
+StandingsChanged standingsChanged = nullptr;
+}  // namespace
+
+void setStandingsChanged(StandingsChanged hook) { standingsChanged = hook; }
+
+SeasonRecord readSeasonRecord() {
+    SeasonRecord record;
+    std::string bytes;
+    if (!files::exists(kSeasonFileName) || files::readAll(kSeasonFileName, bytes) != 0)
+        return record;
+    const std::vector<std::string> values = parseDataValues(bytes);
+    if (values.size() < 2) return record;
+    record.bowls = std::max<long>(0, numberValue(values[0]));
+    if (values[1].size() == 10) record.lastBowlDate = values[1];
+    return record;
+}
+
+std::string seasonRecordText(const SeasonRecord& record) {
+    return dataRecord({std::to_string(record.bowls), quotedValue(record.lastBowlDate)});
+}
+
+namespace {
 
 // One value of a data file read exactly: a text in double quotes or a
 // decimal 32-bit number.
@@ -331,6 +353,8 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
     TopTenList list;
     bool listLoaded = false, seasonReset = false;
     std::string winner;  // the Bowl's winner when a new season starts
+    SeasonRecord season;  // Bowls.dat, counted on with every Bowl
+    bool seasonRead = false;
     std::optional<std::string> seasonStart;  // money1.dat as it stands, copied when a season starts last
     for (const PendingResult& r : results) {
         if (r.kind == kBowlResult) {
@@ -351,6 +375,10 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
             list = TopTenList{};
             for (std::size_t k = 1; k <= 10; ++k) list.names[k] = "NO NAME";
             winner = r.name;
+            if (!seasonRead) season = readSeasonRecord();
+            seasonRead = true;
+            ++season.bowls;
+            season.lastBowlDate = r.date;
             continue;
         }
         // The result is the caller's standing from now on, whatever date
@@ -398,7 +426,10 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
         stage(door.bulletinTextFile, contents.plain);
         stage(ansiBulletinName(door.bulletinTextFile), contents.ansi);
     }
-    if (seasonReset) stage("winner.dat", dataRecord({quotedValue(winner)}));
+    if (seasonReset) {
+        stage("winner.dat", dataRecord({quotedValue(winner)}));
+        stage(kSeasonFileName, seasonRecordText(season));
+    }
     const int code = group.commit(durableFirst);
     if (code != 0) reportError(code, 0);
     // The ledger holds them now: the pending files go before anything else
@@ -428,6 +459,7 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
     }
     // The league hears of the ledger as it now stands.
     if (!results.empty()) leagueAfterGame(seasonReset, &leagueLedgerPlayers);
+    if (!results.empty() && standingsChanged) standingsChanged();
     return true;
 }
 

@@ -529,7 +529,20 @@ std::vector<Player> bestPlayers(const std::vector<Player>& ledger) {
 
 bool tableTooOld(const std::string& time, const std::string& now, int days) {
     if (!isTime(time) || !isTime(now)) return true;
+    if (secondsOf(time) - secondsOf(now) > kClockSlackSeconds) return true;
     return secondsOf(now) - secondsOf(time) >= static_cast<i64>(days) * 86400;
+}
+
+std::string aheadOfClock(const Packet& packet, const std::string& now) {
+    if (!isTime(now)) return "";
+    const i64 limit = secondsOf(now) + kClockSlackSeconds;
+    if (packet.sequence > limit)
+        return "numbered " + std::to_string(packet.sequence) +
+               ", more than a day ahead of this board's clock (" + now + ")";
+    if (secondsOf(packet.time) > limit)
+        return "dated " + packet.time + ", more than a day ahead of this board's clock (" + now +
+               ")";
+    return "";
 }
 
 // ---- Standings and merge -------------------------------------------------------------------

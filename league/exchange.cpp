@@ -74,10 +74,26 @@ void handOverFailed(const Address& to, int code, const std::string& path) {
             kStagingFolder + "/ (see gorvant --league-check)");
 }
 
-bool makeFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) return true;
-    failed(files::codeFromErrno(errno, path), path);
-    return false;
+// league.out/, made when missing: a real folder of this user or of the door
+// folder's owner, never a link (files are written into it and removed).
+bool makeStagingFolder() {
+    int code = 0;
+    const int fd = files::openRealFolder(kStagingFolder, true, true, code);
+    if (fd < 0) return !failed(code, kStagingFolder);
+    ::close(fd);
+    return true;
+}
+
+// A packet of league.out/ removed through the real folder's descriptor.
+bool removeStaged(const std::string& name) {
+    int code = 0;
+    const int fd = files::openRealFolder(kStagingFolder, false, true, code);
+    if (fd < 0) return code == files::kFileNotFound || !failed(code, kStagingFolder);
+    const bool gone = ::unlinkat(fd, name.c_str(), 0) == 0 || errno == ENOENT;
+    const int err = errno;
+    ::close(fd);
+    if (!gone) failed(files::codeFromErrno(err), joinPath(kStagingFolder, name));
+    return gone;
 }
 
 // The busy flag of one link, held while it lives.
@@ -269,13 +285,13 @@ void queuePacket(const Config& config, const Packet& packet, const std::string& 
                 std::to_string(kMaxPacketBytes) + "; it is not sent");
         return;
     }
-    if (!makeFolder(kStagingFolder)) return;
+    if (!makeStagingFolder()) return;
     const std::string prefix = linkPrefix(packet.from, packet.to);
     const std::string name = packetFileName(packet);
     // Only the newest waits: an older staged packet for the same board goes.
     for (const std::string& old : folderNames(kStagingFolder)) {
         if (!startsWithIgnoringCase(old, prefix) || old == name) continue;
-        removeFile(joinPath(kStagingFolder, old));
+        removeStaged(old);
     }
     const std::string path = joinPath(kStagingFolder, name);
     if (failed(files::replaceAtomically(path, bytes), path)) return;
@@ -295,7 +311,7 @@ void flushStaged(const Config& config, const Address& to) {
     });
     const std::string name = staged.back();
     for (std::size_t k = 0; k + 1 < staged.size(); ++k)
-        removeFile(joinPath(kStagingFolder, staged[k]));
+        removeStaged(staged[k]);
 
     FlowPlace place = flowPlace(config, to);
     if (to.point != 0 && files::isDirectory(place.folder.substr(0, place.folder.rfind('/'))) &&
@@ -357,7 +373,7 @@ void flushStaged(const Config& config, const Address& to) {
         if (path != target && ::unlink(path.c_str()) != 0 && errno != ENOENT)
             doorLog("league: an older packet in the outbound cannot be removed: " +
                     failureText(files::codeFromErrno(errno, path), path));
-    removeFile(joinPath(kStagingFolder, name));
+    removeStaged(name);
 }
 
 void sendResults(const Config& config, State& state, BoardPlayers board) {

@@ -143,9 +143,17 @@ i64 nextSequence(i64 last, const std::string& time);
 // table can show, the kTopEntries best by money (ties in ledger order).
 std::vector<Player> bestPlayers(const std::vector<Player>& ledger);
 
+// How far ahead of this board's clock a packet's number or time may be: the
+// clocks of two boards differ a little, never by more than a day.
+inline constexpr i64 kClockSlackSeconds = 86400;
 // A table of `time` is too old to offer at `now` when it is `days` days
-// old or more.
+// old or more; one dated more than the slack ahead of `now` is stale too (a
+// clock that ran ahead made it).
 bool tableTooOld(const std::string& time, const std::string& now, int days);
+// Why a packet is refused for coming from the future (numbered or dated more
+// than the slack ahead of `now`), or "" when it is not: once taken, such a
+// number would keep out every later packet of its board until that day.
+std::string aheadOfClock(const Packet& packet, const std::string& now);
 
 // ---- The hub's standings and the merge -----------------------------------------------
 struct BoardStanding {
@@ -205,6 +213,10 @@ std::string exchangeTimeText(const std::string& time);
 // when a packet or table is made. The game supplies it: the league knows
 // nothing of the ledger's file.
 using BoardPlayers = std::vector<Player> (*)();
+// Told, with the folder's lock still held, when a run changed what the board
+// shows of the league (a new table kept, the hub's standings merged, a
+// resend). The program supplies it (the web pages); nullptr tells nobody.
+using TableChanged = void (*)();
 
 }  // namespace league
 
@@ -223,6 +235,7 @@ void offerLeagueTopTen(const std::string& ask);
 // the table back; member: keeps the newest table). With `resend`, the newest
 // standings go again (a member's results, the hub's table) even when nothing
 // changed. Returns the exit code.
-int runLeagueExchange(league::BoardPlayers board, bool resend = false);
+int runLeagueExchange(league::BoardPlayers board, bool resend = false,
+                      league::TableChanged changed = nullptr);
 // gorvant --league-check: says what is wrong with LEAGUE.CFG. Returns the exit code.
 int runLeagueCheck();

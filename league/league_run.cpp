@@ -7,6 +7,8 @@
 // the newest table. Everything happens under the door folder's lock, so two
 // runs (or a run and a game's end) never interleave, and each file is
 // replaced atomically.
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,60 +31,105 @@ using namespace league;
 
 namespace {
 
-// bad/ keeps the newest kBadKept refused packets; older ones go.
+// bad/ keeps the newest kBadKept refused packets; older ones go. Only the
+// real folder bad/ is pruned, through its descriptor: no link in its place
+// leads the pruning into another folder.
 void pruneBad() {
+    int code = 0;
+    const int bad = files::openRealFolder(kBadFolder, false, true, code);
+    if (bad < 0) {
+        if (code != files::kFileNotFound)
+            doorLog("league: bad/ is not pruned (" + errorText(code) + ")");
+        return;
+    }
     struct Entry {
-        std::filesystem::file_time_type time;
+        struct timespec time;
         std::string name;
     };
     std::vector<Entry> entries;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(kBadFolder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::error_code fec;
-        if (!it->is_regular_file(fec) || it->is_symlink(fec)) continue;
-        auto time = it->last_write_time(fec);
-        if (!fec) entries.push_back({time, it->path().filename().string()});
+    const int listed = ::dup(bad);
+    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!dir && listed >= 0) ::close(listed);
+    while (dir) {
+        const dirent* e = ::readdir(dir);
+        if (!e) break;
+        struct stat st;
+        if (::fstatat(bad, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            entries.push_back({st.st_mtim, e->d_name});
     }
-    if (entries.size() <= kBadKept) return;
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.time != b.time ? a.time < b.time : a.name < b.name;
-    });
-    for (std::size_t k = 0; k + kBadKept < entries.size(); ++k) {
-        const std::string path = std::string(kBadFolder) + "/" + entries[k].name;
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-            doorLog("league: " + errorMessage(files::codeFromErrno(errno)) + " removing " + path);
+    if (dir) ::closedir(dir);
+    if (entries.size() > kBadKept) {
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            if (a.time.tv_sec != b.time.tv_sec) return a.time.tv_sec < b.time.tv_sec;
+            if (a.time.tv_nsec != b.time.tv_nsec) return a.time.tv_nsec < b.time.tv_nsec;
+            return a.name < b.name;
+        });
+        for (std::size_t k = 0; k + kBadKept < entries.size(); ++k) {
+            const std::string path = std::string(kBadFolder) + "/" + entries[k].name;
+            if (::unlinkat(bad, entries[k].name.c_str(), 0) != 0 && errno != ENOENT)
+                doorLog("league: " + errorMessage(files::codeFromErrno(errno)) + " removing " + path);
+        }
     }
+    ::close(bad);
+}
+
+// Copies a packet into bad/ where a rename cannot reach (another file
+// system), then removes it from the inbound. Returns 0 or an errno value.
+int copyIntoBad(int inbound, const std::string& name, int bad, const std::string& to) {
+    const int in = ::openat(inbound, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0) return errno;
+    const int out =
+        ::openat(bad, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        return err;
+    }
+    int err = 0;
+    char buf[65536];
+    for (;;) {
+        const ssize_t got = ::read(in, buf, sizeof buf);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            break;
+        }
+        if (::write(out, buf, static_cast<std::size_t>(got)) != got) {
+            err = errno != 0 ? errno : ENOSPC;
+            break;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0 && err == 0) err = errno;
+    if (err == 0 && ::unlinkat(inbound, name.c_str(), 0) != 0) err = errno;
+    if (err != 0) ::unlinkat(bad, to.c_str(), 0);  // the packet stays in the inbound
+    return err;
 }
 
 // Moves a refused packet to bad/ (under a free name) and logs why. A packet
 // that cannot be moved stays in the inbound, logged; the run goes on. True
-// when it went to bad/.
-bool refuse(const std::string& folder, const std::string& name, const std::string& why) {
+// when it went to bad/. bad/ is used only as a real folder of this user or
+// the door folder's owner, through descriptors.
+bool refuse(int inbound, const std::string& name, const std::string& why) {
     const std::string shown = shownName(name);
     std::fprintf(stderr, "gorvant --league: refused %s: %s\n", shown.c_str(), why.c_str());
-    if (::mkdir(kBadFolder, 0777) != 0 && errno != EEXIST) {
-        const int code = files::codeFromErrno(errno, kBadFolder);
+    int code = 0;
+    const int bad = files::openRealFolder(kBadFolder, true, true, code);
+    if (bad < 0) {
         doorLog("league: refused " + shown + " from the inbound (" + why +
-                "); bad/ cannot be made (" + errorText(code) + "), so it stays there");
+                "); bad/ cannot be used (" + errorText(code) + "), so it stays there");
         return false;
     }
-    const std::string from = folder + "/" + name;
-    std::string to = std::string(kBadFolder) + "/" + name;
-    for (int k = 1; ::access(to.c_str(), F_OK) == 0; ++k)
-        to = std::string(kBadFolder) + "/" + name + "." + std::to_string(k);
-    std::error_code ec;
-    std::filesystem::rename(from, to, ec);
-    if (ec == std::errc::cross_device_link) {
-        std::filesystem::copy_file(from, to, ec);
-        if (!ec && !std::filesystem::remove(from, ec)) {
-            std::error_code ignored;
-            std::filesystem::remove(to, ignored);  // the packet stays in the inbound
-            if (!ec) ec = std::make_error_code(std::errc::permission_denied);
-        }
-    }
-    if (ec) {
-        const int code = files::codeFromErrno(ec.value(), from);
+    std::string to = name;
+    struct stat st;
+    for (int k = 1; ::fstatat(bad, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0; ++k)
+        to = name + "." + std::to_string(k);
+    int err = ::renameat(inbound, name.c_str(), bad, to.c_str()) == 0 ? 0 : errno;
+    if (err == EXDEV) err = copyIntoBad(inbound, name, bad, to);
+    ::close(bad);
+    if (err != 0) {
+        code = files::codeFromErrno(err, name);
         doorLog("league: refused " + shown + " from the inbound (" + why +
                 "); it cannot be moved to bad/ (" + errorText(code) + "), so it stays there");
         return false;
@@ -91,7 +138,7 @@ bool refuse(const std::string& folder, const std::string& name, const std::strin
     return true;
 }
 
-int exchange(BoardPlayers board, bool resend) {
+int exchange(BoardPlayers board, bool resend, TableChanged changed) {
     Config config;
     std::vector<std::string> problems;
     bool present = false;
@@ -107,12 +154,28 @@ int exchange(BoardPlayers board, bool resend) {
         }
         return 1;
     }
-    const std::string inbound = files::posixPath(config.inbound);
+    std::string inbound = files::posixPath(config.inbound);
+    while (inbound.size() > 1 && inbound.back() == '/') inbound.pop_back();
     if (!files::isDirectory(inbound)) {
         std::fprintf(stderr, "gorvant --league: the inbound folder %s does not exist\n",
                      inbound.c_str());
         return 1;
     }
+    // Packets are moved out of and removed from the inbound through its
+    // descriptor: the inbound is a real folder, never a link.
+    int inboundCode = 0;
+    const int inboundFd = files::openRealFolder(inbound, false, false, inboundCode);
+    if (inboundFd < 0) {
+        doorLog("league: the inbound folder " + inbound + " cannot be used (" +
+                errorText(inboundCode) + ")");
+        std::fprintf(stderr, "gorvant --league: the inbound folder %s cannot be used: %s\n",
+                     inbound.c_str(), errorMessage(inboundCode).c_str());
+        return 1;
+    }
+    struct InboundCloser {
+        int fd;
+        ~InboundCloser() { ::close(fd); }
+    } inboundCloser{inboundFd};
 
     files::DirLock lock;
     if (lock.error() != 0) reportError(lock.error(), 0);
@@ -154,7 +217,7 @@ int exchange(BoardPlayers board, bool resend) {
         auto size = files::size(path);
         if (!size) continue;  // gone meanwhile
         auto no = [&](const std::string& why) {
-            toBad = refuse(inbound, name, why) || toBad;
+            toBad = refuse(inboundFd, name, why) || toBad;
             ++refused;
         };
         if (static_cast<std::uint64_t>(*size) > kMaxPacketBytes) {
@@ -187,6 +250,8 @@ int exchange(BoardPlayers board, bool resend) {
             no("from " + addressText(p.from) + ", which is not in the league");
         else if (!verifyPacket(bytes, *key))
             no("its signature does not match the key of " + addressText(p.from));
+        else if (const std::string ahead = aheadOfClock(p, nowText()); !ahead.empty())
+            no(ahead);
         else if (config.role == Role::hub && p.kind != Kind::results)
             no("not a results packet");
         else if (config.role == Role::member && p.kind != Kind::table)
@@ -238,7 +303,7 @@ int exchange(BoardPlayers board, bool resend) {
     if (resend) doorLog("league: the newest standings sent again (gorvant --league resend)");
     for (const std::string& name : taken) {
         const std::string path = inbound + "/" + name;
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        if (::unlinkat(inboundFd, name.c_str(), 0) != 0 && errno != ENOENT) {
             const int code = files::codeFromErrno(errno, path);
             doorLog("league: " + inbound + "/" + shownName(name) +
                     " was taken but cannot be removed from the inbound (" + errorText(code) +
@@ -246,6 +311,7 @@ int exchange(BoardPlayers board, bool resend) {
         }
     }
     if (toBad) pruneBad();
+    if (changed && (standingsChanged || !newTableBytes.empty() || resend)) changed();
     std::printf("gorvant --league: %zu packets taken, %d refused", taken.size(), refused);
     if (skipped > 0) std::printf(", %d skipped", skipped);
     std::printf("\n");
@@ -254,17 +320,10 @@ int exchange(BoardPlayers board, bool resend) {
 
 }  // namespace
 
-int runLeagueExchange(league::BoardPlayers board, bool resend) {
-    std::vector<std::string> command{"gorvant", "--league"};
-    if (resend) command.push_back("resend");
-    const std::string refusal = files::refusalForRoot(".", command);
-    if (!refusal.empty()) {
-        std::fprintf(stderr, "gorvant --league: %s\n", refusal.c_str());
-        return 2;
-    }
+int runLeagueExchange(league::BoardPlayers board, bool resend, league::TableChanged changed) {
     try {
         useRealPlatform();
-        return exchange(board, resend);
+        return exchange(board, resend, changed);
     } catch (const ProgramEnd& end) {
         std::fprintf(stderr, "gorvant --league: stopped by a file error (see TULVEX.ERR)\n");
         return end.exitCode != 0 ? end.exitCode : 1;

@@ -308,7 +308,24 @@ TEST(LeagueSequence, NumberedFromTheClockAndTablesAge) {
     EXPECT_FALSE(tableTooOld("2026-12-01 10:00:00", "2026-12-15 09:59:59", 14));
     EXPECT_TRUE(tableTooOld("2026-12-01 10:00:00", "2026-12-15 10:00:00", 14));
     EXPECT_FALSE(tableTooOld("2026-12-01 10:00:00", "2026-12-01 09:00:00", 14));  // ahead
+    EXPECT_FALSE(tableTooOld("2026-12-02 10:00:00", "2026-12-01 10:00:00", 14));  // a day ahead
+    EXPECT_TRUE(tableTooOld("2026-12-02 10:00:01", "2026-12-01 10:00:00", 14));   // the future
+    EXPECT_TRUE(tableTooOld("2099-01-01 00:00:00", "2026-12-01 10:00:00", 14));
     EXPECT_TRUE(tableTooOld("", "2026-12-15 10:00:00", 14));
+
+    // A packet more than a day ahead of the receiver's clock, by number or time.
+    const std::string now = "2026-12-12 10:00:00";
+    Packet ahead;
+    ahead.time = now;
+    ahead.sequence = before + 86400;
+    EXPECT_EQ(aheadOfClock(ahead, now), "");
+    ahead.sequence = before + 86401;
+    EXPECT_EQ(aheadOfClock(ahead, now),
+              "numbered 1797156001, more than a day ahead of this board's clock (" + now + ")");
+    ahead.sequence = before;
+    ahead.time = "2026-12-13 10:00:01";
+    EXPECT_EQ(aheadOfClock(ahead, now), "dated 2026-12-13 10:00:01, more than a day ahead of "
+                                        "this board's clock (" + now + ")");
 
     std::vector<std::string> problems;
     std::string member =

@@ -178,7 +178,11 @@ std::string resolve(const std::string& name) {
     return result;
 }
 
-int openRegular(const std::string& path, int flags, int& code) {
+namespace {
+int linkTarget(const std::string& path, std::string& target, const char* done);
+}  // namespace
+
+int openOutside(const std::string& path, int flags, int& code) {
     code = 0;
     const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -188,12 +192,41 @@ int openRegular(const std::string& path, int flags, int& code) {
     return keepRegular(fd, code);
 }
 
+int openRegular(const std::string& path, int flags, int& code) {
+    code = 0;
+    std::string target;
+    code = linkTarget(path, target, (flags & O_ACCMODE) == O_RDONLY ? "read" : "written");
+    if (code != 0) return -1;
+    // The way checked, the file itself is opened through no further link.
+    const int fd = ::open(target.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        code = openFailureCode(errno, path);
+        return -1;
+    }
+    return keepRegular(fd, code);
+}
+
+namespace {
+int readWhole(int fd, std::string& out);
+}  // namespace
+
 int readAll(const std::string& name, std::string& out) {
     out.clear();
-    const std::string path = resolve(name);
     int code = 0;
-    const int fd = openRegular(path, O_RDONLY, code);
-    if (fd < 0) return code;
+    const int fd = openRegular(resolve(name), O_RDONLY, code);
+    return fd < 0 ? code : readWhole(fd, out);
+}
+
+int readOutside(const std::string& name, std::string& out) {
+    out.clear();
+    int code = 0;
+    const int fd = openOutside(resolve(name), O_RDONLY, code);
+    return fd < 0 ? code : readWhole(fd, out);
+}
+
+namespace {
+int readWhole(int fd, std::string& out) {
+    int code = 0;
     char buf[65536];
     for (;;) {
         const ssize_t got = ::read(fd, buf, sizeof buf);
@@ -211,6 +244,7 @@ int readAll(const std::string& name, std::string& out) {
     ::close(fd);
     return 0;
 }
+}  // namespace
 
 namespace {
 RefusalNotice refusalNotice = nullptr;
@@ -231,15 +265,23 @@ std::string userText(uid_t uid) {
                              : "uid " + std::to_string(uid);
 }
 
+// The mode of a file in a group-writable folder: the group may read and
+// write it whatever the umask of the process that made it, and nobody else
+// may write it.
+mode_t sharedMode(mode_t mode) {
+    return ((mode & 07777) | S_IRGRP | S_IWGRP) & ~static_cast<mode_t>(S_IWOTH);
+}
+
 // A file this process made gets the group of a group-writable folder and
-// the group's right to write, so that nodes running as other users of the
-// folder's group can use it. Only files this process created are changed.
+// the group's right to read and write, so that nodes running as other users
+// of the folder's group can use it. Only files this process created are
+// changed.
 void giveToFolder(int fd, const std::string& dir) {
     struct stat folder, own;
     if (stat(dir.c_str(), &folder) != 0 || (folder.st_mode & S_IWGRP) == 0 || fstat(fd, &own) != 0)
         return;
     if (own.st_gid != folder.st_gid) (void)fchown(fd, static_cast<uid_t>(-1), folder.st_gid);
-    if ((own.st_mode & S_IWGRP) == 0) (void)fchmod(fd, (own.st_mode & 07777) | S_IWGRP);
+    if ((own.st_mode & 07777) != sharedMode(own.st_mode)) (void)fchmod(fd, sharedMode(own.st_mode));
 }
 
 // Opens one of the door's own files (its logs, its lock) for writing,
@@ -247,8 +289,10 @@ void giveToFolder(int fd, const std::string& dir) {
 // folder's group could plant one. Only a regular file is taken, and only a
 // file made here gets the folder's group and group write. When the file
 // exists but cannot be opened with `flags` for want of permission,
-// `fallbackFlags` are tried (0: none). Returns the descriptor, or -1 with
+// `fallbackFlags` are tried (kNoFallback: none). Returns the descriptor, or -1 with
 // `code` set.
+constexpr int kNoFallback = -1;  // O_RDONLY is 0: "none" needs a value of its own
+
 int openOwnFile(const std::string& path, int flags, int fallbackFlags, int& code) {
     code = 0;
     const int common = O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
@@ -257,7 +301,7 @@ int openOwnFile(const std::string& path, int flags, int fallbackFlags, int& code
     for (int attempt = 0; attempt < 3; ++attempt) {
         // There already: opened as it is, without waiting on a FIFO.
         fd = ::open(path.c_str(), flags | common | O_NONBLOCK);
-        if (fd < 0 && errno == EACCES && fallbackFlags != 0)
+        if (fd < 0 && errno == EACCES && fallbackFlags != kNoFallback)
             fd = ::open(path.c_str(), fallbackFlags | common | O_NONBLOCK);
         if (fd >= 0 || errno != ENOENT) break;
         fd = ::open(path.c_str(), flags | common | O_CREAT | O_EXCL, 0666);
@@ -295,28 +339,10 @@ void setRefusalNotice(RefusalNotice notice) {
     noticed.clear();
 }
 
-std::string refusalForRoot(const std::string& folder, const std::vector<std::string>& command) {
-    struct stat st;
-    if (geteuid() != 0 || stat(folder.c_str(), &st) != 0 || st.st_uid == 0) return "";
-    const struct passwd* pw = getpwuid(st.st_uid);
-    const std::string owner = pw && pw->pw_name ? pw->pw_name : "";
-    const std::string shown = shownFolder(folder);
-    std::string line;
-    for (const std::string& word : command) line += " " + shellQuoted(word);
-    const std::string who = owner.empty() ? "uid " + std::to_string(st.st_uid) : owner;
-    return shown + " belongs to " + userText(st.st_uid) +
-           ", not root: the files root made there would be root's, and " + who +
-           " could not write them. Run it as " + who + ", for example:\n  " +
-           (owner.empty() ? "setpriv --reuid=" + std::to_string(st.st_uid) +
-                                " --regid=" + std::to_string(st.st_gid) + " --clear-groups --"
-                          : "runuser -u " + shellQuoted(owner) + " --") +
-           line;
-}
-
 int append(const std::string& name, const std::string& bytes) {
     const std::string path = resolve(name);
     int code = 0;
-    const int fd = openOwnFile(path, O_WRONLY | O_APPEND, 0, code);
+    const int fd = openOwnFile(path, O_WRONLY | O_APPEND, kNoFallback, code);
     if (fd < 0) return code;
     int err = writeAllFd(fd, bytes);
     if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
@@ -336,32 +362,39 @@ void flushDirectory(const std::string& dir) {
 // is this program's user or the owner of the folder that holds it, as the
 // kernel's protected_symlinks rule has it. Anyone else of a shared folder's
 // group could otherwise point the door at any file its user may write.
-bool mayFollow(const std::string& path, const struct stat& link, std::string& why) {
+bool mayFollow(const std::string& path, const struct stat& link, const char* done,
+               std::string& why) {
     const uid_t me = geteuid();
     if (link.st_uid == me) return true;
     std::string dir, base;
     splitPath(path, dir, base);
+    if (me == 0) {
+        // Root follows no link it did not make, whoever owns the folder.
+        why = "refused " + path + ": it is a symbolic link of " + userText(link.st_uid) +
+              ", and root follows only its own links; nothing was " + done + " through it";
+        return false;
+    }
     struct stat folder;
     const bool known = stat(dir.c_str(), &folder) == 0;
     if (known && folder.st_uid == link.st_uid) return true;
     why = "refused " + path + ": it is a symbolic link of " + userText(link.st_uid) +
           ", who is neither this program's user, " + userText(me) + ", nor the owner of " +
           shownFolder(dir) +
-          (known ? ", " + userText(folder.st_uid) : "") + "; nothing was written through it";
+          (known ? ", " + userText(folder.st_uid) : "") + "; nothing was " + done + " through it";
     return false;
 }
 
-// The file a name stands for when it is replaced: a symbolic link that may
+// The file a name stands for when it is read or replaced: a symbolic link that may
 // be followed is followed (relative links from the link's own directory) to
 // the file it points to, which need not exist yet. Returns 0, or kPermission
 // for a link that may not be followed (the notice is told why).
-int replacementTarget(const std::string& path, std::string& target) {
+int linkTarget(const std::string& path, std::string& target, const char* done) {
     target = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
         if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
         std::string why;
-        if (!mayFollow(target, st, why)) {
+        if (!mayFollow(target, st, done, why)) {
             noticeRefusal(target, why);
             return kPermission;
         }
@@ -411,9 +444,13 @@ bool allDigits(const std::string& text) {
 }
 }  // namespace
 
+int followableTarget(const std::string& path, std::string& target) {
+    return replacementTarget(path, target);
+}
+
 int ReplaceGroup::stage(const std::string& name, const std::string& bytes) {
     std::string target;
-    const int refused = replacementTarget(resolve(name), target);
+    const int refused = linkTarget(resolve(name), target, "written");
     if (refused != 0) return refused;
     std::string dir, base;
     splitPath(target, dir, base);
@@ -430,9 +467,9 @@ int ReplaceGroup::stage(const std::string& name, const std::string& bytes) {
     // of one group share the door folder).
     if (hadOld) {
         struct stat folder;
-        const mode_t groupWrite = stat(dir.c_str(), &folder) == 0 ? (folder.st_mode & S_IWGRP) : 0;
+        const bool shared = stat(dir.c_str(), &folder) == 0 && (folder.st_mode & S_IWGRP) != 0;
         (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-        (void)fchmod(fd, (old.st_mode & 07777) | groupWrite);
+        (void)fchmod(fd, shared ? sharedMode(old.st_mode) : old.st_mode & 07777);
     } else {
         giveToFolder(fd, dir);
     }
@@ -533,6 +570,51 @@ void removeStaleTemporaries(const std::string& directory) {
     }
     closedir(d);
     for (const std::string& name : stale) ::unlink((dir + "/" + name).c_str());
+}
+
+int openRealFolder(const std::string& path, bool make, bool ownedHere, int& code) {
+    code = 0;
+    std::string parent, base;
+    splitPath(path, parent, base);
+    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0 && errno == ENOENT && make) {
+        if (::mkdir(path.c_str(), 0777) == 0) {
+            fd = ::open(path.c_str(), flags);
+            if (fd >= 0) {
+                giveToFolder(fd, parent);
+                struct stat made;
+                if (fstat(fd, &made) == 0 && (made.st_mode & S_IWGRP) != 0)
+                    (void)fchmod(fd, (made.st_mode & 07777) | S_IRWXG);
+            }
+        } else if (errno == EEXIST) {
+            fd = ::open(path.c_str(), flags);
+        }
+    }
+    if (fd < 0) {
+        const int err = errno;
+        struct stat st;
+        if ((err == ELOOP || err == ENOTDIR) && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            noticeRefusal(path, "refused " + path + ": it is a symbolic link, and the door moves "
+                                                    "and removes files only in a real folder");
+            code = kPermission;
+        } else {
+            code = err == ENOTDIR ? kAccessError : codeFromErrno(err, path);
+        }
+        return -1;
+    }
+    struct stat st, holder;
+    if (ownedHere && fstat(fd, &st) == 0 && st.st_uid != geteuid() &&
+        !(stat(parent.c_str(), &holder) == 0 && holder.st_uid == st.st_uid && st.st_uid != 0 &&
+          geteuid() != 0)) {
+        noticeRefusal(path, "refused " + path + ": the folder belongs to " + userText(st.st_uid) +
+                                ", neither this program's user nor the owner of " +
+                                shownFolder(parent));
+        ::close(fd);
+        code = kPermission;
+        return -1;
+    }
+    return fd;
 }
 
 bool exists(const std::string& name) {

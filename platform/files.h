@@ -34,17 +34,26 @@ std::string posixPath(const std::string& path);
 // case. When nothing matches, the (POSIX-converted) name as given.
 std::string resolve(const std::string& name);
 
-// Opens a file that comes from outside the door (drop files, the BBS's data
-// and user files, configuration, screen and data files) with the given
-// access flags (O_RDONLY, O_WRONLY, ...): only a regular file is accepted.
-// The open never blocks (a FIFO or a device with nobody on the other side
-// would stall the door before it says a word) and the descriptor is checked
-// with fstat before anything is read; it is returned in blocking mode.
-// Returns the descriptor, or -1 with `code` set (75 for a FIFO, a device or
-// a directory). Every read of such a file goes through here.
+// Opens a file of the door folder (configuration, screen and data files,
+// the ledger) with the given access flags (O_RDONLY, O_WRONLY, ...): only a
+// regular file is accepted. The open never blocks (a FIFO or a device with
+// nobody on the other side would stall the door before it says a word) and
+// the descriptor is checked with fstat before anything is read; it is
+// returned in blocking mode. A symbolic link is followed only by the rule of
+// replaceAtomically below (its owner is this program's user or the owner of
+// its folder; for root, root alone), or the open is refused with 70 and the
+// refusal notice told: a screen read through another user's link would show
+// that user's file to the caller. Returns the descriptor, or -1 with `code`
+// set (75 for a FIFO, a device or a directory).
 int openRegular(const std::string& path, int flags, int& code);
-// Reads the whole file (a regular file only). Returns 0 or an error code.
+// The same for the board's own files (drop files, the BBS's data and user
+// files): the board writes them, wherever its links point.
+int openOutside(const std::string& path, int flags, int& code);
+// Reads the whole file (a regular file only, by openRegular's rule).
+// Returns 0 or an error code.
 int readAll(const std::string& name, std::string& out);
+// The same by openOutside's rule, for the board's files.
+int readOutside(const std::string& name, std::string& out);
 // Appends bytes (creating the file). Returns 0 or an error code. The file
 // is never opened through a symbolic link (70, and the refusal notice is
 // told), nor when it is no regular file (75); its mode is changed only when
@@ -62,22 +71,23 @@ int append(const std::string& name, const std::string& bytes);
 // owner of the directory that holds it (each link of a chain in its own
 // directory), as the kernel's protected_symlinks has it: in a door folder
 // shared by a group, one member could otherwise have another's files, or
-// root's, written. Any other link is refused with 70, nothing is written
-// and the refusal notice is told why.
+// root's, written. Root follows root's links only, whoever owns the folder.
+// Any other link is refused with 70, nothing is written and the refusal
+// notice is told why.
 int replaceAtomically(const std::string& name, const std::string& bytes);
+
+// The file a path stands for under the rule above: the path itself, or the
+// end of its chain of links when every link may be followed. Returns 0, or
+// kPermission for a link that may not be (the refusal notice is told why).
+// For a file the program reads that another user could have planted as a
+// link (a sysop's template in a shared folder).
+int followableTarget(const std::string& path, std::string& target);
 
 // Told, once per file and process, why a file was refused (a symbolic link
 // the rules above do not let the program write through). The door sets it
 // to its log; nullptr (the default) tells nobody.
 using RefusalNotice = void (*)(const std::string& text);
 void setRefusalNotice(RefusalNotice notice);
-
-// Root in a folder that another user owns would leave files there that the
-// board's user cannot write, and would follow that user's links. Returns the
-// message that refuses it ("" when the program does not run as root, root
-// owns the folder or the folder does not exist), with `command` shown run as
-// the folder's owner.
-std::string refusalForRoot(const std::string& folder, const std::vector<std::string>& command);
 
 // Several files replaced as one commit: `stage` writes each beside its file
 // under a temporary name; `commit` flushes all of them together, then renames
@@ -129,6 +139,17 @@ private:
 // Names of a directory's temporary files ".<name>.tmp.<pid>" whose process
 // is gone are removed. Run under the directory's lock.
 void removeStaleTemporaries(const std::string& directory);
+
+// A folder the program moves files into or prunes, used only as a real
+// folder: opened with O_DIRECTORY and O_NOFOLLOW (its own name no symbolic
+// link), made first when `make` and it is missing (with the group's rights
+// in a group-writable folder), and, with `ownedHere`, belonging to this
+// program's user or to the owner of the folder that holds it. Work in it
+// goes through the descriptor (openat, renameat, unlinkat), so the folder
+// cannot be swapped for a link meanwhile. Returns the descriptor, or -1
+// with `code` set (70 for a link or a folder of someone else, the refusal
+// notice told why).
+int openRealFolder(const std::string& path, bool make, bool ownedHere, int& code);
 
 bool exists(const std::string& name);        // a regular file that can be opened for reading
 bool isDirectory(const std::string& name);

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -416,20 +417,37 @@ TEST(PlatformFiles, LinksOfAnotherUserAreNeverWrittenThrough) {
     // One line per file refused, naming it and the link's owner.
     ASSERT_EQ(refusals.size(), 6u);
     EXPECT_EQ(refusals[0],
-              "refused Gorvant.BLT: it is a symbolic link of uid 47021, who is neither this "
-              "program's user, root (uid 0), nor the owner of " +
-                  tmp.path.string() + ", root (uid 0); nothing was written through it");
+              "refused Gorvant.BLT: it is a symbolic link of uid 47021, and root follows only its "
+              "own links; nothing was written through it");
     EXPECT_EQ(refusals[3],
               "refused gorvant.log: it is a symbolic link, and the door's logs and lock are never "
               "opened through one");
 
-    // A link of the folder's owner is the folder's own: followed, and kept.
-    ASSERT_EQ(mkdir("shared", 0755), 0);
+    // Root follows no link of the folder's owner either...
+    ASSERT_EQ(mkdir("shared", 0777), 0);
+    ASSERT_EQ(chmod("shared", 0777), 0);
     ASSERT_EQ(chown("shared", planter, 0), 0);
     plant("../secret", "shared/money.dat", planter);
-    EXPECT_EQ(files::replaceAtomically("shared/money.dat", "through the owner's link"), 0);
-    EXPECT_EQ(readAllOf("secret"), "through the owner's link");
-    EXPECT_TRUE(fs::is_symlink("shared/money.dat"));
+    EXPECT_EQ(files::replaceAtomically("shared/money.dat", "through the owner's link"),
+              files::kPermission);
+    EXPECT_EQ(readAllOf("secret"), "root's own");
+    // ...which another user of the folder follows: the link is the folder's own.
+    writeFile("shared/owners", "the owner's file");
+    ASSERT_EQ(chown("shared/owners", planter, 0), 0);
+    ASSERT_EQ(chmod("shared/owners", 0666), 0);
+    plant("owners", "shared/plays.dat", planter);
+    ASSERT_EQ(chmod(".", 0755), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool other = setgid(47011) == 0 && setgroups(0, nullptr) == 0 && setuid(47022) == 0;
+        _exit(other && files::replaceAtomically("shared/plays.dat", "written") == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(readAllOf("shared/owners"), "written");
+    EXPECT_TRUE(fs::is_symlink("shared/plays.dat"));
     files::setRefusalNotice(nullptr);
 }
 
@@ -462,20 +480,52 @@ TEST(PlatformFiles, OnlyFilesMadeHereGetTheFoldersGroupAndMode) {
     umask(oldMask);
 }
 
-// Root in a folder of another user is told to run as that user.
-TEST(PlatformFiles, RootIsRefusedInAFolderOfAnotherUser) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root";
+// A node user whose umask is 077 (or 002, which would let others write) still
+// makes the shared folder's files readable and writable by the group and by
+// nobody else; a lock file another node's user made without group write is
+// still a lock, opened for reading.
+TEST(PlatformFiles, SharedFilesAreTheGroupsWhateverTheUmask) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as two users of one group";
+    const gid_t group = 47011;
     TempDir tmp;
-    ASSERT_EQ(mkdir("board's door", 0755), 0);
-    EXPECT_EQ(files::refusalForRoot("board's door", {"gorvant", "--bulletins", "board's door"}),
-              "");
-    ASSERT_EQ(chown("board's door", 47021, 47011), 0);
-    const std::string text =
-        files::refusalForRoot("board's door", {"gorvant", "--bulletins", "board's door"});
-    EXPECT_EQ(text, tmp.path.string() +
-                        "/board's door belongs to uid 47021, not root: the files root made there "
-                        "would be root's, and uid 47021 could not write them. Run it as uid 47021, "
-                        "for example:\n  setpriv --reuid=47021 --regid=47011 --clear-groups -- "
-                        "gorvant --bulletins 'board'\\''s door'");
-    EXPECT_EQ(files::refusalForRoot("no such folder", {"gorvant"}), "");
+    ASSERT_EQ(chmod(".", 0755), 0);
+    ASSERT_EQ(mkdir("door", 0775), 0);
+    ASSERT_EQ(chown("door", 0, group), 0);
+    ASSERT_EQ(chmod("door", 0775), 0);
+    auto asUser = [&](uid_t uid, mode_t mask, const std::function<bool()>& body) {
+        const pid_t child = fork();
+        if (child == 0) {
+            umask(mask);
+            const bool user = setgid(group) == 0 && setgroups(1, &group) == 0 && setuid(uid) == 0;
+            _exit(user && body() ? 0 : 1);
+        }
+        int status = 0;
+        return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    for (const mode_t mask : {mode_t{077}, mode_t{000}}) {
+        SCOPED_TRACE(mask);
+        for (const char* name : {"door/gorvant.log", "door/Gorvant.BLT", "door/gorvant.lck"})
+            unlink(name);
+        EXPECT_TRUE(asUser(47021, mask, [] {
+            files::DirLock lock("door");
+            return lock.error() == 0 && files::append("door/gorvant.log", "line\n") == 0 &&
+                   files::replaceAtomically("door/Gorvant.BLT", "new") == 0 &&
+                   files::replaceAtomically("door/Gorvant.BLT", "again") == 0;
+        }));
+        for (const char* made : {"door/gorvant.log", "door/gorvant.lck", "door/Gorvant.BLT"}) {
+            struct stat st;
+            ASSERT_EQ(stat(made, &st), 0) << made;
+            EXPECT_EQ(st.st_mode & 0662, 0660u) << made;  // group rw, no world write
+            EXPECT_EQ(st.st_gid, group) << made;
+        }
+        // Another node user of the group writes them all in turn.
+        EXPECT_TRUE(asUser(47022, 022, [] {
+            files::DirLock lock("door");
+            return lock.error() == 0 && files::append("door/gorvant.log", "line\n") == 0 &&
+                   files::replaceAtomically("door/Gorvant.BLT", "other") == 0;
+        }));
+    }
+    // A lock file the group may only read: held all the same.
+    ASSERT_EQ(chmod("door/gorvant.lck", 0644), 0);
+    EXPECT_TRUE(asUser(47022, 022, [] { return files::DirLock("door", 0).error() == 0; }));
 }

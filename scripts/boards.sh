@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Plays the door under real boards, as the README's setup guides tell a sysop
+# Plays the door under real boards, as the board guides in docs/ tell a sysop
 # to add it: Synchronet, ENiGMA 1/2 and WWIV, from the board kits in
 # ../shared/boards beside the checkout (or $GORVANT_BOARDS).
 #
@@ -126,8 +126,8 @@ exe=$work/prefix/bin/gorvant
 
 # --setup makes the door folder for every entry of a board and prints each
 # entry; what a board is given below must be what --setup printed.
-setup() {   # BOARD-KEY FOLDER
-    "$exe" --setup "$2" --bbs "$1" --nodes 4 >"$work/setup-$1.txt" 2>&1 ||
+setup() {   # BOARD-KEY FOLDER (for the user the boards run as: this one)
+    "$exe" --setup "$2" --bbs "$1" --nodes 4 --user "$(id -un)" >"$work/setup-$1.txt" 2>&1 ||
         fail "gorvant --setup $2 --bbs $1: $(cat "$work/setup-$1.txt")"
 }
 printed() {   # BOARD-KEY TEXT: --setup printed TEXT

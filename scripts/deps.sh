@@ -16,6 +16,11 @@ if [ "$what" = test ] || [ "$what" = all ]; then
   want libgtest-dev googletest python3 python3-pyte faketime tmux clang libclang-rt-14-dev binkd
 fi
 
+# The browser the web pages' test and pictures use: wanted, not needed (its
+# test is skipped with a message without it).
+soft=()
+if [ "$what" != build ] && ! command -v chromium >/dev/null 2>&1; then soft+=(chromium); fi
+
 if [ ${#need[@]} -gt 0 ]; then
   if ! command -v apt-get >/dev/null 2>&1; then
     echo "Please install: ${need[*]}" >&2
@@ -27,4 +32,13 @@ if [ ${#need[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+
+if [ ${#soft[@]} -gt 0 ] && command -v apt-get >/dev/null 2>&1; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  echo "Installing: ${soft[*]}"
+  if ! DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${soft[@]}" >/dev/null 2>&1; then
+    echo "chromium could not be installed: the web pages' browser test is skipped" >&2
+  fi
 fi

@@ -19,6 +19,9 @@ from harness import GORVANT, REPO_DATA, DoorTest, door_env, ledger_bytes, text_l
 TODAY = "12-12-2026"
 BUILD = os.path.dirname(GORVANT)
 
+# Root names the user a door folder is for; these folders are root's own.
+AS_ROOT = ["--user", "root"] if os.geteuid() == 0 else []
+
 
 def run(argv, cwd, when="2026-12-12 10:00:00", env=None, timeout=30):
     return subprocess.run(argv, cwd=cwd, env=door_env(when, env), capture_output=True,
@@ -57,7 +60,7 @@ class InstalledDoorTest(DoorTest):
         prefix = self.install()
         for part in ("bin/gorvant", "share/gorvant/Triv1.dat", "share/gorvant/Gorvant.ans",
                      "share/man/man6/gorvant.6.gz", "share/doc/gorvant/README.md",
-                     "share/doc/gorvant/copyright", "share/doc/gorvant/changelog.gz"):
+                     "share/doc/gorvant/docs/install.md", "share/doc/gorvant/copyright", "share/doc/gorvant/changelog.gz"):
             self.assertTrue(os.path.isfile(os.path.join(prefix, part)), part)
         exe = os.path.join(prefix, "bin", "gorvant")
         # The manual page names the installed files under this prefix.
@@ -79,7 +82,7 @@ class InstalledDoorTest(DoorTest):
         # A door folder made from the installed files only (no GORVANT_DATA,
         # nothing of the build or source folders).
         self.folder.path = os.path.join(self.folder.root, "doors", "gorvant")
-        r = run([exe, "--setup", self.folder.path, "--bbs", "synchronet"], cwd=self.folder.root)
+        r = run([exe, "--setup", self.folder.path, "--bbs", "synchronet", *AS_ROOT], cwd=self.folder.root)
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("Copied from " + os.path.join(prefix, "share", "gorvant") + ":", r.stdout)
         self.assertEqual(text_lines(self.folder.read("NODE1.CFG"))[0], "%PCBDIR%")
@@ -107,7 +110,7 @@ class InstalledDoorTest(DoorTest):
         cfg[1] = "Gridiron BBS"
         self.folder.write("NODE1.CFG", "".join(l + "\r\n" for l in cfg))
         before = self.folder.snapshot()
-        r = run([exe, "--setup", self.folder.path, "--bbs", "synchronet", "--nodes", "2"],
+        r = run([exe, "--setup", self.folder.path, "--bbs", "synchronet", "--nodes", "2", *AS_ROOT],
                 cwd=self.folder.root)
         self.assertEqual(r.returncode, 0, r.stderr)
         after = self.folder.snapshot()
@@ -127,7 +130,8 @@ class InstalledDoorTest(DoorTest):
         listing = subprocess.run(["dpkg-deb", "-c", deb], capture_output=True, text=True).stdout
         for path in ("./usr/bin/gorvant", "./usr/share/gorvant/Triv1.dat", "./usr/share/gorvant/money.dat",
                      "./usr/share/man/man6/gorvant.6.gz", "./usr/share/doc/gorvant/README.md",
-                     "./usr/share/doc/gorvant/docs/title.png", "./usr/share/doc/gorvant/copyright",
+                     "./usr/share/doc/gorvant/docs/title.png", "./usr/share/doc/gorvant/docs/sysop.md",
+                     "./usr/share/doc/gorvant/copyright",
                      "./usr/share/doc/gorvant/changelog.gz"):
             self.assertIn(path, listing)
         # The page names the package's own paths, not the build's prefix.
@@ -175,7 +179,7 @@ class SetupRefusalTest(DoorTest):
             cases.append(([readonly], "cannot write"))
         before = files_of(self.folder.root)
         for args, message in cases:
-            r = run([GORVANT, "--setup", *args], cwd=self.folder.root, env=env)
+            r = run([GORVANT, "--setup", *args, *AS_ROOT], cwd=self.folder.root, env=env)
             self.assertEqual(r.returncode, 2, args)
             self.assertIn(message, r.stderr, args)
             self.assertEqual(files_of(self.folder.root), before, args)
@@ -187,7 +191,7 @@ class SetupOutputTest(DoorTest):
     show, lines the boards keep whole, folders quoted for the shell."""
 
     def setup_out(self, folder, *args):
-        r = run([GORVANT, "--setup", folder, *args], cwd=self.folder.root,
+        r = run([GORVANT, "--setup", folder, *args, *AS_ROOT], cwd=self.folder.root,
                 env={"GORVANT_DATA": REPO_DATA})
         self.assertEqual(r.returncode, 0, r.stderr)
         return r.stdout

@@ -220,6 +220,70 @@ class LeagueTest(DoorTest):
             r = m.league(when=when)
             self.assertEqual(r.returncode, 0, r.stderr)
 
+    def junk(self, names):
+        for name in names:
+            with open(os.path.join(self.hub.inbound, name), "wb") as f:
+                f.write(b"not a packet\r\n")
+
+    def test_bad_as_a_link_to_another_folder_is_never_used(self):
+        # A member of the folder's group points bad/ at a folder of the user
+        # that runs --league: nothing is moved there, nothing pruned.
+        f = self.hub.folder
+        victim = os.path.join(f.root, "victims-own")
+        os.mkdir(victim)
+        for k in range(150):
+            with open(os.path.join(victim, f"file{k:03}"), "w") as out:
+                out.write("mine\n")
+        link = os.path.join(f.path, "bad")
+        os.symlink(victim, link)
+        os.lchown(link, 47032, 47030)
+        names = [f"gvl_1-1-9-0_1-1-1-0_{k:012}.glp" for k in range(1, 4)]
+        self.junk(names)
+        r = self.hub.league()
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(len(os.listdir(victim)), 150)
+        self.assertTrue(os.path.islink(link))
+        self.assertEqual(self.hub.packets(self.hub.inbound), names)  # they stay where they are
+        self.assertIn("bad/ cannot be used (Permission denied, error 70), so it stays there",
+                      self.hub.log())
+        # A real bad/ of another user is not used either.
+        os.remove(link)
+        os.mkdir(link)
+        os.chown(link, 47032, 47030)
+        self.assertEqual(self.hub.league().returncode, 0)
+        self.assertEqual(os.listdir(link), [])
+        self.assertEqual(self.hub.packets(self.hub.inbound), names)
+
+    def test_packets_and_tables_from_the_future(self):
+        # A member's clock that ran years ahead: its packet is refused and
+        # moved to bad/, so its later packets are taken when its clock is right.
+        head = ("GORVANT LEAGUE 1\r\nkind results\r\nleague {league}\r\nfrom {frm}\r\nto {to}\r\n"
+                "season 1\r\nsequence {seq}\r\ntime {time}\r\n")
+        def packet(seq, when):
+            body = head.format(league=LEAGUE, frm=MEMBER_A, to=HUB, seq=seq, time=when).encode()
+            return sign(body + b'player "Alice Able",500,"12-12-2026"\r\nend\r\n', KEYS[MEMBER_A])
+        cases = [  # (sequence, time, refused)
+            (seconds("2099-01-01 00:00:00"), "2099-01-01 00:00:00", "numbered"),
+            (seconds(WHEN), "2099-01-01 00:00:00", "dated 2099-01-01 00:00:00"),
+            (seconds("2026-12-13 09:00:00"), "2026-12-13 09:00:00", None),  # 23 hours ahead
+        ]
+        for seq, when, refused in cases:
+            with self.subTest(seq=seq, when=when):
+                name = f"gvl_1-1-2-0_1-1-1-0_{seq:012}.glp"
+                with open(os.path.join(self.hub.inbound, name), "wb") as f:
+                    f.write(packet(seq, when))
+                r = self.hub.league()
+                self.assertEqual(r.returncode, 0, r.stderr)
+                bad = os.listdir(os.path.join(self.hub.folder.path, "bad")) \
+                    if os.path.isdir(os.path.join(self.hub.folder.path, "bad")) else []
+                if refused:
+                    self.assertIn(name, bad)
+                    self.assertIn(f"{refused}", self.hub.log())
+                    self.assertIn("more than a day ahead of this board's clock", self.hub.log())
+                else:
+                    self.assertNotIn(name, bad)
+                    self.assertIn(b"board 1:1/2,1,%d," % seq, self.hub.folder.read("LEAGUE.STD"))
+
     def test_three_boards_exchange_over_binkd(self):
         for board in self.boards:
             self.assertEqual(board.league("--league-check").returncode, 0, board.league("--league-check"))
@@ -540,3 +604,4 @@ class LeagueTest(DoorTest):
         self.exchange(self.a, self.b, when="2026-12-27 10:00:00")
         for board in self.boards:
             self.assertEqual(board.boards_shown(), ["Hub Board", "Alpha BBS", "Bravo BBS"])
+

@@ -16,6 +16,7 @@ GROUP = 47030   # the board's node users
 NODE_USER = 47031
 PLANTER = 47032  # another member of the group
 AT_QUESTION = lambda cl: "Answer T/F/Q ?" in cl.row(20)  # noqa: E731
+PAUSE = "Press (ENTER) to Continue"
 OFFER = "Would you like to see the Top Ten List?"
 
 
@@ -126,7 +127,7 @@ class LinksTest(DoorTest):
     def test_setup_run_again_as_root_writes_through_no_planted_link(self):
         f = self.folder
         door = os.path.join(f.root, "setup")
-        setup = [GORVANT, "--setup", door, "--nodes", "2", "--data", REPO_DATA]
+        setup = [GORVANT, "--setup", door, "--nodes", "2", "--data", REPO_DATA, "--user", "root"]
         r = subprocess.run(setup, env=door_env(), capture_output=True, text=True, timeout=30)
         self.assertEqual(r.returncode, 0, r.stderr)
         os.chown(door, 0, GROUP)
@@ -149,28 +150,91 @@ class LinksTest(DoorTest):
                  else open(os.path.join(door, n), "rb").read() for n in os.listdir(door)}
         self.assertEqual(after, before)
 
-    def test_root_refuses_the_folder_of_the_boards_user(self):
+    def test_root_acts_as_the_boards_user_in_that_users_folder(self):
+        # Root in a folder of the board's user becomes that user for every
+        # command and the game: what it makes is the board's, and a link the
+        # board's user planted to a root-only file is followed as that user,
+        # who cannot write or read the file.
         f = self.folder
         for dirpath, dirs, names in os.walk(f.path):
             for n in dirs + names:
                 os.lchown(os.path.join(dirpath, n), NODE_USER, GROUP)
         os.chown(f.path, NODE_USER, GROUP)
         os.chmod(f.path, 0o755)
-        before = f.snapshot()
-        listed = sorted(os.listdir(f.path))
+        secret = b"root's own\n"
+        target = self.victim(0, name="root-only", data=secret)
+        link = self.plant("Gorvant.blt", target)
+        os.lchown(link, NODE_USER, GROUP)  # the folder owner's own link
+        bank = self.victim(0, name="root-bank", data=secret)
+        bank_link = os.path.join(f.path, "Written.dat")
+        os.symlink(bank, bank_link)
+        os.lchown(bank_link, NODE_USER, GROUP)
         for argv, cwd in (([GORVANT, "--bulletins", f.path], f.root),
                           ([GORVANT, "--bulletins"], f.path),
+                          ([GORVANT, "--questions", "Triv1.dat", "--write", "Written.dat"], f.path),
                           ([GORVANT, "--setup", f.path, "--data", REPO_DATA], f.root)):
             with self.subTest(argv=argv[1:]):
-                r = subprocess.run(argv, cwd=cwd, env=door_env(), capture_output=True, text=True, timeout=30)
-                self.assertEqual(r.returncode, 2, r.stdout)
-                self.assertIn(f"{f.path} belongs to uid {NODE_USER}, not root", r.stderr)
-                self.assertIn(f"setpriv --reuid={NODE_USER} --regid={GROUP} --clear-groups -- gorvant "
-                              f"{argv[1]}", r.stderr)
-                self.assertEqual(sorted(os.listdir(f.path)), listed)
-                self.assertEqual(f.snapshot(), before)
-        # As that user it runs, and what it makes is the board's.
-        r = self.bulletins(NODE_USER)
+                r = subprocess.run(argv, cwd=cwd, env=door_env(when=None), capture_output=True,
+                                   text=True, errors="replace", timeout=60)
+                self.assertIn(f"running as uid {NODE_USER} with the group", r.stderr)
+                self.assertUntouched(target, secret, link)
+                self.assertUntouched(bank, secret, bank_link)
+        self.assertIn(f"running as uid {NODE_USER} with the group", f.read("gorvant.log").decode())
+        # A caller's game run as root.
+        drop = door_sys(f.node_dir(1), name="John Carter")
+        cfg = f.config(drop)
+        os.lchown(drop, NODE_USER, GROUP)
+        os.lchown(os.path.join(f.path, cfg), NODE_USER, GROUP)
+        os.remove(link)
+        c = self.start(cfg, line="pipe", when=None)
+        c.play(stop=AT_QUESTION)
+        c.send("Q")
+        c.wait_for(lambda: c.exited or OFFER in c.text(), what="the end of the game")
+        if not c.exited:
+            c.send("N")
+        c.wait_exit(20)
+        self.assertIn("John Carter", (f.read("money.dat") or b"").decode("cp437"))
+        for dirpath, dirs, names in os.walk(f.path):
+            for n in dirs + names:
+                path = os.path.join(dirpath, n)
+                self.assertEqual(os.lstat(path).st_uid, NODE_USER, path)
+
+    def test_a_screen_linked_by_another_member_is_not_shown(self):
+        # A member of the group links the welcome screen to a private file of
+        # the user node 1 runs as: the caller never sees that file.
+        f = self.folder
+        target = self.victim(NODE_USER, name="diary", data=b"MY-PRIVATE-DIARY\r\n")
+        link = self.plant("Gorvant.ans", target)
+        node = f.node_dir(1)
+        os.chown(node, NODE_USER, GROUP)
+        drop = door_sys(node, name="John Carter")
+        os.chown(drop, NODE_USER, GROUP)
+        cfg = f.config(drop)
+        c = self.start(cfg, line="pipe", when=None, argv=as_user(NODE_USER, GROUP, [GROUP]) + [GORVANT, cfg, "/FD"])
+        c.wait_for(lambda: c.exited or "Answer T/F/Q" in c.text() or PAUSE in c.text(),
+                   what="the first screen", timeout=20)
+        shown = c.text()
+        self.assertNotIn("MY-PRIVATE-DIARY", shown)
+        self.assertNotIn(b"MY-PRIVATE-DIARY", c.raw_bytes())
+        self.assertIn("refused Gorvant.ans: it is a symbolic link of uid 47032", f.read("gorvant.log").decode())
+        self.assertIn("nothing was read through it", f.read("gorvant.log").decode())
+        self.assertTrue(os.path.islink(link))
+
+    def test_a_sticky_shared_folder_is_told(self):
+        f = self.folder
+        os.chmod(f.path, 0o3775)
+        cfg = f.config(door_sys(f.node_dir(1), name="John Carter"))
+        r = subprocess.run([GORVANT, "--check", cfg, "/FD"], cwd=f.path, env=door_env(when=None),
+                           capture_output=True, text=True, errors="replace", timeout=30)
+        self.assertEqual(r.returncode, 1, r.stdout)
+        self.assertIn(f"the door folder {f.path} has the sticky bit (mode 3775)", r.stdout)
+        self.assertIn(f"chmod -t {f.path}", r.stdout)
+        r = subprocess.run([GORVANT, "--setup", f.path, "--data", REPO_DATA, "--user", "root"], cwd=f.root,
+                           env=door_env(when=None), capture_output=True, text=True, timeout=30)
         self.assertEqual(r.returncode, 0, r.stderr)
-        for name in os.listdir(f.path):
-            self.assertEqual(os.lstat(os.path.join(f.path, name)).st_uid, NODE_USER, name)
+        self.assertIn("Warning: the door folder", r.stdout)
+        self.assertIn("has the sticky bit", r.stdout)
+        os.chmod(f.path, 0o2775)
+        r = subprocess.run([GORVANT, "--check", cfg, "/FD"], cwd=f.path, env=door_env(when=None),
+                           capture_output=True, text=True, errors="replace", timeout=30)
+        self.assertNotIn("sticky", r.stdout)

@@ -1,5 +1,5 @@
 """gorvant --questions: a sysop's own bank checked, written in a fair order,
-and played; and the README's example of adding ten questions, run as it is
+and played; and the sysop page's example of adding ten questions, run as it is
 written."""
 
 import os
@@ -8,7 +8,7 @@ import subprocess
 
 from harness import GORVANT, REPO_DATA, DoorTest, crlf, door_env, read_values
 
-README = os.path.join(os.path.dirname(REPO_DATA), "README.md")
+SYSOP_PAGE = os.path.join(os.path.dirname(REPO_DATA), "docs", "sysop.md")
 
 
 def run(argv, cwd, env=None):
@@ -108,12 +108,12 @@ class QuestionsCommandTest(DoorTest):
         self.assertEqual(f.next_question(), 16)
         self.assertIsNone(f.read("TULVEX.ERR"))
 
-    def test_readme_example_of_ten_questions_of_ones_own(self):
-        with open(README, encoding="utf-8") as fh:
+    def test_sysop_page_example_of_ten_questions_of_ones_own(self):
+        with open(SYSOP_PAGE, encoding="utf-8") as fh:
             text = fh.read()
         m = re.search(r"<!-- sysop-bank-example -->\n```sh\n(.*?)```\n<!-- end of sysop-bank-example -->",
                       text, re.S)
-        self.assertIsNotNone(m, "the README's example is marked")
+        self.assertIsNotNone(m, "the sysop page's example is marked")
         script = m.group(1)
         self.assertEqual(len(re.findall(r"^[^#].* [TF]$", script.split("END")[1], re.M)), 10)
         f = self.folder

@@ -25,8 +25,9 @@ LINKS = {
     "league": ["door"],
     "bulletins": ["league"],
     "gamedata": ["bulletins"],
+    "web": ["gamedata"],
     "game": ["gamedata"],
-    "admin": ["gamedata"],
+    "admin": ["web"],
     "app": ["admin", "game"],
 }
 # One header of each folder.
@@ -40,6 +41,7 @@ HEADER = {
     "league": "league/league.h",
     "bulletins": "bulletins/bulletins.h",
     "gamedata": "gamedata/gamedata.h",
+    "web": "web/web.h",
     "game": "game/game.h",
     "admin": "admin/admin.h",
     "app": "app/app.h",
