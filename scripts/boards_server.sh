@@ -10,18 +10,23 @@
 #
 # KIT: the Synchronet kit (its board.sh); WORK: a folder for the board, the
 # door folder and the logs (made when missing); EXE: the installed door. As
-# root with GORVANT_BOARDS_USER set (an existing user) the board runs as that
-# user, as boards are run. Exit status 0 when every play went as it should.
+# root the board runs as GORVANT_BOARDS_USER (an existing user; root when
+# unset), as boards are run. Exit status 0 when every play went as it should.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kit=$1 work=$2 exe=$3
 py=/usr/bin/python3
 mkdir -p "$work"
-if [ "$(id -u)" = 0 ] && [ -n "${GORVANT_BOARDS_USER:-}" ] && [ "$GORVANT_BOARDS_USER" != root ]; then
-    user=$GORVANT_BOARDS_USER
-    home=$(getent passwd "$user" | cut -d: -f6)
-    as_user() { runuser -u "$user" -- env -u XDG_RUNTIME_DIR HOME="$home" USER="$user" LOGNAME="$user" "$@"; }
-    chown "$user" "$work"
+user=
+if [ "$(id -u)" = 0 ]; then
+    user=${GORVANT_BOARDS_USER:-root}
+    if [ "$user" != root ]; then
+        home=$(getent passwd "$user" | cut -d: -f6)
+        as_user() { runuser -u "$user" -- env -u XDG_RUNTIME_DIR HOME="$home" USER="$user" LOGNAME="$user" "$@"; }
+        chown "$user" "$work"
+    else
+        as_user() { "$@"; }
+    fi
 else
     as_user() { env -u XDG_RUNTIME_DIR "$@"; }
 fi
@@ -53,7 +58,8 @@ trap 'as_user "$kit/board.sh" stop "$board" >/dev/null 2>&1 || true' EXIT
 t=$SECONDS
 as_user "$kit/board.sh" start "$board" "$port" --rlogin "$rport" >"$work/server-start.log" 2>&1 ||
     fail "the kit's board did not start with RLogin: $(tail -5 "$work/server-start.log")"
-as_user "$exe" --setup "$doors" --bbs door-server --nodes 4 >"$work/setup-door-server.txt" 2>&1 ||
+# as root --setup hands the folder to the user the board runs its doors as
+as_user "$exe" --setup "$doors" --bbs door-server --nodes 4 ${user:+--user "$user"} >"$work/setup-door-server.txt" 2>&1 ||
     fail "gorvant --setup --bbs door-server: $(cat "$work/setup-door-server.txt")"
 grep -q Warning "$work/setup-door-server.txt" && fail "--setup warns of Synchronet's 100 characters"
 # the entry as --setup printed it, field by field, into the kit's board.sh add-door
