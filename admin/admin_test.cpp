@@ -44,7 +44,7 @@ struct AdminTest : ::testing::Test {
 
 TEST_F(AdminTest, SetupTwiceKeepsPlayerFilesAndRefusalsWriteNothing) {
     ASSERT_EQ(setup({"door", "--bbs", "wwiv"}), 0);
-    EXPECT_EQ(readFile("door/NODE1.CFG"), "%PCBDIR%\r\nMy BBS\r\nSysop\r\nName\r\n");
+    EXPECT_EQ(readFile("door/NODE1.CFG"), "%PCBDIR%/DOOR.SYS\r\nMy BBS\r\nSysop\r\nName\r\n");
     EXPECT_EQ(readFile("door/Triv1.dat"), readFile(kData + "/Triv1.dat"));
     writeFile("door/money.dat",
               "\"Ann Lee\",300,\"12-10-2026\"\r\n\"dummy record\",0,\"11-03-1994\"\r\n");
@@ -104,8 +104,8 @@ TEST_F(AdminTest, CheckReadsAsASessionAndWritesNothing) {
     writeFile("door/NODE1.CFG", node + "/DOOR.SYS\r\nMy BBS\r\nJane\r\nDoe\r\n");
     fs::current_path("door");
     const auto before = filesUnder("..");
-    // No drop file yet: a problem, and no error log.
-    EXPECT_EQ(checkCommand({"NODE1.CFG", "/FD"}), 1);
+    // No drop file yet (before the first call): the rest is sound, no error log.
+    EXPECT_EQ(checkCommand({"NODE1.CFG", "/FD"}), 0);
     EXPECT_EQ(filesUnder(".."), before);
 
     std::string door;

@@ -3,6 +3,7 @@
 // field what the door found and every problem in plain words. It opens no
 // line, waits for nothing and writes no file: failures are observed instead
 // of reported, and the start-up's pauses pass on a clock of its own.
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +117,43 @@ bool commandWord(const std::string& word) {
     return false;
 }
 
+// Words of the command line the door would not take as they stand.
+std::vector<std::string> commandLineProblems(const std::vector<std::string>& args) {
+    std::vector<std::string> problems;
+    const LineSwitches switches = parseLineSwitches(door.commandLine);
+    for (std::size_t k = 1; k < args.size(); ++k) {
+        const std::string word = upperText(args[k]);
+        const bool irq = word.size() > 1 && word[0] == '/' &&
+                         word.find_first_not_of("0123456789", 1) == std::string::npos;
+        const bool known =
+            irq || word == "LOCAL" || word == "/FD" || word == "/NOTELNET" || word == "/UTF8" ||
+            word == "/UTF-8" || word == "/CP437" || word == "%IRQ%" ||
+            word.rfind("/DROP=", 0) == 0 || word.rfind("/DROP:", 0) == 0 ||
+            word.rfind("/SOCKET=", 0) == 0 || word.rfind("/CONNECT=", 0) == 0;
+        if (!known)
+            problems.push_back("the command line's word \"" + filterName(args[k]) +
+                               "\" is not one the door knows (see gorvant --help)");
+    }
+    // A number after /SOCKET= and /CONNECT=, the port in 1 to 65535.
+    for (std::size_t k = 1; k < args.size(); ++k) {
+        const std::string word = upperText(args[k]);
+        for (const std::string name : {"/SOCKET=", "/CONNECT="}) {
+            if (word.rfind(name, 0) != 0) continue;
+            const std::string digits = word.substr(name.size());
+            const bool number = !digits.empty() && digits.size() <= 9 &&
+                                digits.find_first_not_of("0123456789") == std::string::npos;
+            const long value = number ? std::stol(digits) : -1;
+            if (name == "/SOCKET=" && !number)
+                problems.push_back("/SOCKET= on the command line names no descriptor number");
+            if (name == "/CONNECT=" && (value < 1 || value > 65535))
+                problems.push_back("/CONNECT= on the command line names no port from 1 to 65535");
+        }
+    }
+    if (switches.utf8 && switches.cp437)
+        problems.push_back("the command line asks for both /UTF8 and /CP437");
+    return problems;
+}
+
 }  // namespace
 
 // The kind of line the session would use. Kept on its own so that a new kind
@@ -164,6 +202,8 @@ int checkBody(const std::vector<std::string>& args) {
     std::string commandLine;
     for (const std::string& word : args) commandLine += (commandLine.empty() ? "" : " ") + word;
     door.commandLine = commandLine;
+    door.configPath.clear();
+    session.dropFilePath.clear();
 
     std::vector<std::string> problems;
     bool started = false;
@@ -178,23 +218,29 @@ int checkBody(const std::vector<std::string>& args) {
     setErrorObserver(nullptr);
 
     std::printf("Configuration: %s\n", args.front().c_str());
-    // A marker of the drop-file path whose variable is not set leaves a path
-    // that names the wrong place: say which one.
-    if (!session.dropFilePath.empty() || failure.seen) {
+    // Line 1's markers whose variables are not set here: the board sets them
+    // for each call. Only a drop file read through such a path is a wrong one.
+    const LineSwitches switches = parseLineSwitches(door.commandLine);
+    std::vector<std::string> unsetMarkers;
+    std::string lineOne;
+    if (!switches.dropGiven) {
         std::string content;
         if (files::readAll(files::resolve(args.front()), content) == 0) {
-            const std::string first = upperText(content.substr(0, content.find('\n')));
-            for (const char* variable : {"PCBDRIVE", "PCBDIR", "PCBNODE", "WCNODEID"}) {
+            lineOne = trimBlanks(content.substr(0, content.find_first_of("\r\n")));
+            const std::string first = upperText(lineOne);
+            for (const char* variable : {"PCBDRIVE", "PCBDIR", "PCBNODE", "WCNODEID", "BBSDEV_DRP"})
                 if (first.find(std::string("%") + variable + "%") != std::string::npos &&
                     getEnv(variable).empty())
-                    problems.push_back(std::string("line 1 of ") + args.front() + " uses %" +
-                                       variable + "%, but " + variable +
-                                       " is not set (the BBS's command line sets it)");
-            }
+                    unsetMarkers.push_back(variable);
         }
     }
+    for (const std::string& problem : commandLineProblems(args)) problems.push_back(problem);
+    // No drop file yet (a board writes it when a caller opens the entry, and
+    // some delete it after the session): everything else is still checked.
+    bool dropLater = false;
     if (!started) {
-        const bool inConfiguration = session.dropFilePath.empty() && !commandWord("LOCAL");
+        // The configuration is read whole before the drop file is looked at.
+        const bool inConfiguration = door.configPath.empty() && !commandWord("LOCAL");
         const std::string& why = observedStartFailure();
         if (failure.seen && inConfiguration && !why.empty()) {
             problems.push_back("the configuration file " + args.front() + " cannot be used: " + why);
@@ -203,6 +249,11 @@ int checkBody(const std::vector<std::string>& args) {
                 "the configuration file " + args.front() +
                 " cannot be used: " + plainWords(failure.code) +
                 " (it needs four lines: drop-file path, BBS name, sysop's first and last name)");
+        } else if (!inConfiguration && !commandWord("LOCAL") &&
+                   ((failure.seen && (failure.code == files::kFileNotFound ||
+                                      failure.code == files::kPathNotFound)) ||
+                    trimBlanks(session.dropFilePath).empty())) {
+            dropLater = true;
         } else if (failure.seen) {
             problems.push_back("the drop file " + session.dropFilePath +
                                " cannot be read: " + plainWords(failure.code) + " (error " +
@@ -212,23 +263,33 @@ int checkBody(const std::vector<std::string>& args) {
             problems.push_back(
                 "the drop-file path \"" + session.dropFilePath +
                 "\" names no drop file the door reads (DOOR.SYS, DORINFOx.DEF, ...)");
-        } else if (session.dropFilePath.empty() && !commandWord("LOCAL")) {
-            problems.push_back(
-                "the drop-file path is empty: an environment variable in line 1 of " +
-                args.front() + " (such as PCBDIR) is not set");
         } else {
             problems.push_back("the session would end before it starts (exit code " +
                                std::to_string(endCode) + ")");
         }
         const std::string shown = localScreenText();
-        if (!shown.empty()) problems.push_back("the door would show: " + shown);
+        if (!shown.empty() && !dropLater) problems.push_back("the door would show: " + shown);
+    }
+    if (dropLater) {
+        std::string where = dropfile::localPath(session.dropFilePath);
+        if (!unsetMarkers.empty()) {
+            where = "line 1 is " + filterName(lineOne) + ";";
+            for (const std::string& variable : unsetMarkers)
+                where += " " + variable + " is not set here (the board sets it)";
+        }
+        std::printf("Drop file:     not there yet (%s)\n", where.c_str());
+    } else if (started) {
+        // A drop file read through a marker that is not set is not this node's.
+        for (const std::string& variable : unsetMarkers)
+            problems.push_back("line 1 of " + args.front() + " uses %" + variable + "%, but " +
+                               variable + " is not set (the BBS's command line sets it)");
     }
 
     if (started) {
         refreshTimeFields();
         std::printf("Drop file:     %s\n", session.localMode == 1 && session.dropFilePath.empty()
                                                ? "none (local session)"
-                                               : dropfile::localPath(session.dropFilePath).c_str());
+                                               : dropfile::dropFileLocalPath(session.dropFilePath).c_str());
         const std::string name = dropFileFormatName(session.dropFileFormat);
         std::printf("Format:        %s (code %d)\n", name.empty() ? "none" : name.c_str(),
                     session.dropFileFormat);
@@ -309,7 +370,14 @@ int checkBody(const std::vector<std::string>& args) {
     }
 
     const bool folderWritable = ::access(".", W_OK | X_OK) == 0;
-    std::printf("Door folder:   %s\n", folderWritable ? "writable" : "NOT writable");
+    struct stat folderEntry;
+    std::string owner;
+    if (::stat(".", &folderEntry) == 0) {
+        const passwd* user = ::getpwuid(folderEntry.st_uid);
+        owner = user ? user->pw_name : std::to_string(folderEntry.st_uid);
+    }
+    std::printf("Door folder:   %s%s\n", folderWritable ? "writable" : "NOT writable",
+                owner.empty() ? "" : (" (owner " + filterName(owner) + ")").c_str());
     if (!folderWritable)
         problems.push_back("the door folder is not writable: no game could be saved");
     const std::string sticky = stickyFolderProblem(".");
@@ -332,7 +400,6 @@ int checkBody(const std::vector<std::string>& args) {
 
     // A socket exists only in the program the board starts: what a socket
     // entry will get can be seen only by calling the board.
-    const LineSwitches switches = parseLineSwitches(door.commandLine);
     const bool socketEntry = session.dropFileFormat == kFormatDoor32Sys ||
                              switches.socketFd != -1 || switches.connectPort != 0 ||
                              switches.noTelnet;
@@ -344,6 +411,13 @@ int checkBody(const std::vector<std::string>& args) {
             "drop file, the kind of line and why, telnet on or off and the character set\n"
             "(and the board's own log the command line as it filled it in).\n");
 
+    if (problems.empty() && dropLater) {
+        std::printf(
+            "\nThe entry is sound. The drop file is checked at the first call: the board\n"
+            "writes it when a caller opens the entry, and that call's \"session start\" line\n"
+            "in gorvant.log says it was read (or the log names what was wrong with it).\n");
+        return 0;
+    }
     if (problems.empty()) {
         std::printf("\nA session would start.\n");
         return 0;

@@ -64,16 +64,16 @@ constexpr Board kGeneric = {
 // Both entries of a board share the door folder (one ledger): each passes
 // the drop file it asked for with /DROP=, over line 1 of the configuration.
 constexpr Board kBoards[] = {
-    {"synchronet", "Synchronet", "%PCBDIR%", "", "", Form::Synchronet},
-    {"synchronet-socket", "Synchronet, socket", "%PCBDIR%", "", "", Form::SynchronetSocket},
-    {"door-server", "a door server (Synchronet over RLogin)", "%PCBDIR%", "", "", Form::DoorServer},
-    {"enigma", "ENiGMA 1/2", "%PCBDIR%", "", "", Form::Enigma},
+    {"synchronet", "Synchronet", "%PCBDIR%/DOOR.SYS", "", "", Form::Synchronet},
+    {"synchronet-socket", "Synchronet, socket", "%PCBDIR%/DOOR32.SYS", "", "", Form::SynchronetSocket},
+    {"door-server", "a door server (Synchronet over RLogin)", "%PCBDIR%/DOOR32.SYS", "", "", Form::DoorServer},
+    {"enigma", "ENiGMA 1/2", "%PCBDIR%/DOOR.SYS", "", "", Form::Enigma},
     {"mystic", "Mystic", "%PCBDIR%/DOOR.SYS",
      "/usr/bin/env -C {dir} PCBDIR=<the node's temp folder> {exe} NODE<node>.CFG /FD",
      "A menu command that runs an external program with its input and output\n"
      "redirected and writes DOOR.SYS; put the node's temp folder and number in."},
-    {"wwiv", "WWIV 5", "%PCBDIR%", "", "", Form::Wwiv},
-    {"wwiv-socket", "WWIV 5, socket", "%PCBDIR%", "", "", Form::WwivSocket},
+    {"wwiv", "WWIV 5", "%PCBDIR%/DOOR.SYS", "", "", Form::Wwiv},
+    {"wwiv-socket", "WWIV 5, socket", "%PCBDIR%/DOOR32.SYS", "", "", Form::WwivSocket},
     {"talisman", "Talisman (pty)", "%PCBDIR%/door.sys",
      "/usr/bin/env -C {dir} PCBDIR=<the node's drop-file folder> {exe} NODE<node>.CFG /FD",
      "A door run on a pty that writes door.sys; code page CP437 (no conversion)."},
@@ -227,19 +227,21 @@ void printSynchronet(bool stdio, const std::string& dir, const std::string& exe,
                           " characters with its closing slash");
 }
 
+// Every string quoted: a quoteless Hjson string runs to the end of its line,
+// so `{ command: GT }` would swallow the closing braces.
 void printEnigmaEntry(bool stdio, const std::string& dir, const std::string& exe) {
     std::printf("    gorvantTrivia%s: {\n", stdio ? "" : "Socket");
-    std::printf("        desc: Playing Gorvant Trivia\n");
-    std::printf("        module: abracadabra\n");
+    std::printf("        desc: \"Playing Gorvant Trivia\"\n");
+    std::printf("        module: \"abracadabra\"\n");
     std::printf("        config: {\n");
-    std::printf("            name: %s\n", stdio ? "Gorvant Trivia" : "Gorvant Trivia (socket)");
-    std::printf("            dropFileType: %s\n", stdio ? "DOOR" : "DOOR32");
+    std::printf("            name: \"%s\"\n", stdio ? "Gorvant Trivia" : "Gorvant Trivia (socket)");
+    std::printf("            dropFileType: \"%s\"\n", stdio ? "DOOR" : "DOOR32");
     std::printf("            cmd: %s\n", quotedString(exe).c_str());
     std::printf("            args: [ \"NODE{node}.CFG\", %s, \"/DROP={dropFilePath}\" ]\n",
                 stdio ? "\"/FD\"" : "\"/NOTELNET\", \"/CONNECT={srvPort}\"");
     std::printf("            cwd: %s\n", quotedString(dir).c_str());
-    std::printf("            io: %s\n", stdio ? "stdio" : "socket");
-    std::printf("            encoding: cp437\n");
+    std::printf("            io: \"%s\"\n", stdio ? "stdio" : "socket");
+    std::printf("            encoding: \"cp437\"\n");
     std::printf("            nodeMax: 0\n");
     std::printf("        }\n    }\n");
 }
@@ -253,11 +255,11 @@ void printEnigma(const std::string& dir, const std::string& exe) {
     std::printf(
         "\nand hang them from the doors menu (doorsMainMenu, main menu key D): add to its\n"
         "submit list\n\n"
-        "    { value: { command: GT }, action: \"@menu:gorvantTrivia\" }\n"
-        "    { value: { command: GTS }, action: \"@menu:gorvantTriviaSocket\" }\n\n"
-        "and GT and GTS to the doors menu's art or prompt. ENiGMA reads a changed doors\n"
-        "menu at its next start. It numbers nodes by connection, without a limit: a node\n"
-        "past the last NODEn.CFG uses NODE1.CFG (gorvant.log says so).\n\n");
+        "    { value: { command: \"GT\" }, action: \"@menu:gorvantTrivia\" }\n"
+        "    { value: { command: \"GTS\" }, action: \"@menu:gorvantTriviaSocket\" }\n\n"
+        "and GT and GTS to the doors menu's art (DOORMNU) or prompt. ENiGMA reads a changed\n"
+        "doors menu at its next start. It numbers nodes by connection, without a limit: a\n"
+        "node past the last NODEn.CFG uses NODE1.CFG (gorvant.log says so).\n\n");
 }
 
 void printWwivChain(bool socket, const std::string& dir, const std::string& exe) {
@@ -340,6 +342,67 @@ constexpr const char* kBoardsTemplate =
     "# and names each board by its tag, a board a line:\r\n"
     "#   AAA = Alpha BBS\r\n"
     "# A tag not named here shows as the tag.\r\n";
+
+// The --check line of each entry the board was given: the entry's own
+// switches (no /FD on a socket entry), without its drop file, which exists
+// only once a caller opens the entry.
+void printCheckLines(const Board& board, const std::string& dir, const std::string& exe,
+                     const std::string& config) {
+    struct Entry {
+        std::string label, environment, switches;
+    };
+    std::vector<Entry> entries;
+    switch (board.form) {
+        case Form::Synchronet:
+        case Form::Enigma:
+            entries = {{"", "", "/FD"}, {"the socket entry", "", "/NOTELNET"}};
+            break;
+        case Form::SynchronetSocket:
+        case Form::DoorServer:
+            entries = {{"", "", "/NOTELNET"}};
+            break;
+        case Form::Wwiv:
+            entries = {{"", "", ""}, {"the STDIO chain", "", "/FD"}};
+            break;
+        case Form::WwivSocket:
+            entries = {{"", "", ""}};
+            break;
+        case Form::Line: {
+            // The board's line: the environment between the folder and the
+            // executable (less the drop file's), the switches after the
+            // configuration.
+            const std::string command = board.command;
+            const std::size_t exeAt = command.find("{exe}");
+            std::size_t from = command.find("{dir} ");
+            from = from == std::string::npos || from > exeAt ? 0 : from + 6;
+            std::string environment;
+            const std::string before = command.substr(from, exeAt - from);
+            for (std::size_t at = 0; at < before.size();) {
+                std::size_t end = before.find(' ', at);
+                if (end == std::string::npos) end = before.size();
+                const std::string word = before.substr(at, end - at);
+                if (word.find('=') != std::string::npos && word.rfind("PCBDIR=", 0) != 0)
+                    environment += word + " ";
+                at = end + 1;
+            }
+            const std::size_t cfg = command.find(".CFG", exeAt);
+            std::string switches = cfg == std::string::npos ? "" : command.substr(cfg + 4);
+            while (!switches.empty() && switches.front() == ' ') switches.erase(0, 1);
+            entries = {{"", environment, switches}};
+            break;
+        }
+    }
+    for (const Entry& entry : entries) {
+        const std::string label =
+            entry.label.empty() ? "Try a node with" : "  and " + entry.label + " with";
+        std::printf("%s: cd %s && %s%s --check %s%s%s\n", label.c_str(), shellQuoted(dir).c_str(),
+                    entry.environment.c_str(), shellQuoted(exe).c_str(), config.c_str(),
+                    entry.switches.empty() ? "" : " ", entry.switches.c_str());
+    }
+    std::printf(
+        "Before the first call it checks all but the drop file; once a caller has opened\n"
+        "the entry, add /DROP=<the node's drop file> to check that too.\n");
+}
 
 // Makes the folder and any missing parents; the ones made are added to `made`.
 bool makeFolders(const std::string& folder, std::vector<std::string>& made, int& err) {
@@ -650,6 +713,25 @@ int setupBody(const std::vector<std::string>& args) {
         wroteBoards = true;
     }
 
+
+    // A node added later gets the board's and the sysop's names the folder's
+    // first node already has (lines 2 to 4 of NODE1.CFG), not the defaults.
+    std::string names = "My BBS\r\nSysop\r\nName\r\n";
+    if (const std::string first = findIgnoringCase(present, "NODE1.CFG"); !first.empty()) {
+        std::string bytes;
+        const int code = files::readAll(folder + "/" + first, bytes);
+        if (code != 0) return undo("cannot read " + folder + "/" + first + ": " + describeCode(code));
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at < bytes.size() && lines.size() < 4;) {
+            std::size_t end = bytes.find('\n', at);
+            if (end == std::string::npos) end = bytes.size();
+            std::string line = bytes.substr(at, end - at);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+            at = end + 1;
+        }
+        if (lines.size() == 4) names = lines[1] + "\r\n" + lines[2] + "\r\n" + lines[3] + "\r\n";
+    }
     std::vector<std::string> configs;
     std::vector<std::pair<std::string, std::string>> replaced;  // path, old bytes
     for (long node = 1; node <= nodes; ++node) {
@@ -658,7 +740,7 @@ int setupBody(const std::vector<std::string>& args) {
         std::string target = folder + "/" + (existing.empty() ? name : existing);
         // A configuration the sysop already has keeps its other lines (the
         // board's and the sysop's names); only the drop-file path changes.
-        std::string content = std::string(board->configLine) + "\r\nMy BBS\r\nSysop\r\nName\r\n";
+        std::string content = std::string(board->configLine) + "\r\n" + names;
         std::string old;
         if (!existing.empty()) {
             int code = files::readAll(target, old);
@@ -740,10 +822,7 @@ int setupBody(const std::vector<std::string>& args) {
             "folder with a shorter path, or link gorvant into the door folder and write\n"
             "./gorvant in the command line in place of its path.\n\n",
             what.c_str(), kSynchronetLimit);
-    std::printf("Try a node with: cd %s && %s%s --check %s /FD%s\n", shellQuoted(folder).c_str(),
-                board->form == Form::Line ? "PCBDIR=<the node's drop-file folder> " : "",
-                shellQuoted(exe).c_str(), configs.front().c_str(),
-                board->form == Form::Line ? "" : " /DROP=<the node's drop file>");
+    printCheckLines(*board, folder, exe, configs.front());
     return 0;
 }
 }  // namespace

@@ -1,6 +1,8 @@
 # The program's folders as layers, bottom to top, each with the folders it
 # links (and so may include). Used by the build and by the fuzzing build.
 #   core       the pure byte cores (no operating system)
+#   dropread   the drop-file readers: bytes in, the record or its refusal out
+#              (no operating system either)
 #   platform   the machine: clock, files, the caller's line, consoles, sockets
 #   session    the program-wide session record
 #   display    output to the caller and the sysop, the error report, the log
@@ -13,11 +15,12 @@
 #   game       the game
 #   admin      the sysop's commands
 #   app        the program's entry and command dispatch
-set(GORVANT_LAYERS core platform session display dropfiles door league bulletins gamedata web
-    game admin app)
+set(GORVANT_LAYERS core dropread platform session display dropfiles door league bulletins gamedata
+    web game admin app)
 set(GORVANT_LINKS_core "")
+set(GORVANT_LINKS_dropread core)
 set(GORVANT_LINKS_platform core)
-set(GORVANT_LINKS_session platform)
+set(GORVANT_LINKS_session platform dropread)
 set(GORVANT_LINKS_display session)
 set(GORVANT_LINKS_dropfiles display)
 set(GORVANT_LINKS_door dropfiles)

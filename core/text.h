@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/sha256.h"
+
 // ASCII letters a to z upper-cased; every other byte unchanged.
 inline std::string upperText(std::string text) {
     for (char& c : text)
@@ -105,9 +107,33 @@ inline std::string shownName(const std::string& text) {
     return out;
 }
 
+// Two names of the game's files that name one player: equal but for the
+// case of ASCII letters (boards give one caller's name in upper case in one
+// drop file and in mixed case in another).
+inline bool sameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && upperText(a) == upperText(b);
+}
+
 namespace nametext {
-// The 32-bit FNV-1a hash of the bytes as eight upper-case hexadecimal digits.
-inline std::string hashDigits(const std::string& bytes) {
+// The digits of a mark: the first 128 bits of the SHA-256 of the bytes, as 32
+// upper-case hexadecimal digits. No search on one machine finds two byte
+// strings that share them.
+inline constexpr std::size_t kMarkDigits = 32;
+inline std::string markDigits(const std::string& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    const auto hash = sha256(bytes);
+    std::string out;
+    for (std::size_t k = 0; k < kMarkDigits / 2; ++k) {
+        out += digits[hash[k] >> 4];
+        out += digits[hash[k] & 15u];
+    }
+    return out;
+}
+
+// The 32-bit FNV-1a hash of the bytes as eight upper-case hexadecimal
+// digits: the mark of names kept before the marks above (found again in the
+// ledger and in pending results, never made for a new name).
+inline std::string formerMarkDigits(const std::string& bytes) {
     std::uint32_t hash = 2166136261u;
     for (unsigned char b : bytes) {
         hash ^= b;
@@ -119,16 +145,50 @@ inline std::string hashDigits(const std::string& bytes) {
     return out;
 }
 
-inline bool hexDigits(const std::string& text, std::size_t from) {
-    return text.size() == from + 8 &&
-           text.find_first_not_of("0123456789ABCDEF", from) == std::string::npos;
+// Hexadecimal digits in either case from `from` to the end, `count` of them.
+inline bool hexDigits(const std::string& text, std::size_t from, std::size_t count) {
+    return text.size() == from + count &&
+           upperText(text).find_first_not_of("0123456789ABCDEF", from) == std::string::npos;
 }
 
-// Whether a name has the form of a stand-in or of a marked name (below).
+// Whether a name has the form of a stand-in or of a marked name (below),
+// with a mark of either length and in any case of its letters: such a name
+// from a drop file is marked itself, so that it never meets a caller's mark.
 inline bool looksMarked(const std::string& name) {
-    if (name.size() == 15 && name.compare(0, 7, "Caller ") == 0 && hexDigits(name, 7)) return true;
-    return name.size() >= 10 && name.compare(name.size() - 10, 2, " #") == 0 &&
-           hexDigits(name, name.size() - 8);
+    for (std::size_t count : {std::size_t{8}, kMarkDigits}) {
+        if (name.size() == 7 + count && sameName(name.substr(0, 7), "Caller ") && hexDigits(name, 7, count))
+            return true;
+        if (name.size() >= count + 2 && name.compare(name.size() - count - 2, 2, " #") == 0 &&
+            hexDigits(name, name.size() - count, count))
+            return true;
+    }
+    return false;
+}
+
+// The same test as names were marked by before: eight upper-case digits.
+inline bool looksFormerlyMarked(const std::string& name) {
+    auto upperHex = [&](std::size_t from) {
+        return name.size() == from + 8 && name.find_first_not_of("0123456789ABCDEF", from) == std::string::npos;
+    };
+    if (name.size() == 15 && name.compare(0, 7, "Caller ") == 0 && upperHex(7)) return true;
+    return name.size() >= 10 && name.compare(name.size() - 10, 2, " #") == 0 && upperHex(name.size() - 8);
+}
+
+// The name and the mark of either rule: `digits` makes the mark's digits,
+// `marked` tells a name that has a mark's form.
+template <typename Digits, typename Marked>
+std::string nameWithMark(const std::string& rawName, long userRecordNumber, const std::string& keyed,
+                         Digits digits, Marked marked) {
+    std::string name = filterName(rawName);
+    if (name.find_first_not_of(' ') == std::string::npos)
+        return "Caller " + digits(keyed + std::to_string(userRecordNumber));
+    if (name == rawName && name.find('"') == std::string::npos && name.size() <= kNameCap &&
+        !marked(name)) {
+        return name;
+    }
+    const std::string mark = " #" + digits(keyed);
+    if (name.size() > kNameCap - mark.size()) name.resize(kNameCap - mark.size());
+    return name + mark;
 }
 }  // namespace nametext
 
@@ -138,23 +198,26 @@ inline bool looksMarked(const std::string& name) {
 //   it is at most kNameCap bytes and it does not have the form of the two
 //   names below;
 // - otherwise, when the filter leaves nothing but blanks, a stand-in "Caller "
-//   with the eight hexadecimal digits of the raw name's bytes followed by the
-//   user record number in decimal;
-// - otherwise the filtered name, cut to leave room, then " #" and the eight
+//   with the mark's 32 hexadecimal digits of the raw name's bytes followed by
+//   the user record number in decimal;
+// - otherwise the filtered name, cut to leave room, then " #" and the 32
 //   digits of the raw name: a name that lost a byte, a quote or its tail
 //   never meets the name of another caller.
-// The same caller (same raw name, same record) always gets the same name;
-// callers whose raw names differ get different ones (short of a collision of
-// the 32-bit hash), so they never share a record in the ledger.
+// The marks are made from the raw name with its ASCII letters in upper case,
+// as the ledger matches names (sameName): one caller whose board writes his
+// name in two cases keeps one record. Callers whose raw names differ in more
+// than case get names that differ in more than case (short of a collision of
+// 128 bits of SHA-256), so they never share a record in the ledger.
 inline std::string callerNameFrom(const std::string& rawName, long userRecordNumber) {
-    std::string name = filterName(rawName);
-    if (name.find_first_not_of(' ') == std::string::npos)
-        return "Caller " + nametext::hashDigits(rawName + std::to_string(userRecordNumber));
-    if (name == rawName && name.find('"') == std::string::npos && name.size() <= kNameCap &&
-        !nametext::looksMarked(name)) {
-        return name;
-    }
-    const std::string mark = " #" + nametext::hashDigits(rawName);
-    if (name.size() > kNameCap - mark.size()) name.resize(kNameCap - mark.size());
-    return name + mark;
+    return nametext::nameWithMark(rawName, userRecordNumber, upperText(rawName), nametext::markDigits,
+                                 nametext::looksMarked);
+}
+
+// The name the same caller had under the former, 32-bit marks (the same as
+// callerNameFrom for a name that needs no mark): his record in a ledger
+// kept before them is found under it, matched exactly as it was then (in
+// case too: those marks were made from the name as it came).
+inline std::string formerCallerNameFrom(const std::string& rawName, long userRecordNumber) {
+    return nametext::nameWithMark(rawName, userRecordNumber, rawName, nametext::formerMarkDigits,
+                                 nametext::looksFormerlyMarked);
 }

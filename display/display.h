@@ -59,7 +59,9 @@ bool errorsObserved();
 // the first one's text for `observedStartFailure`.
 using StartFailureNotice = void (*)(const std::string& file, const std::string& reason);
 void setStartFailureNotice(StartFailureNotice notice);
-void noteStartFailure(const std::string& file, const std::string& reason);
+// Returns whether a notice was told (false in a dry run, without a notice or
+// once one has been told).
+bool noteStartFailure(const std::string& file, const std::string& reason);
 // The first start-up failure seen since an observer was set, "file: reason"
 // (or the reason alone), or empty.
 const std::string& observedStartFailure();

@@ -35,9 +35,11 @@ std::string doorLogLine(const std::string& text) {
         stamp = date.substr(6, 4) + "-" + date.substr(0, 2) + "-" + date.substr(3, 2) + " " +
                 clockTimeText();
     }
-    const std::string who = session.fullName.empty() ? "-" : callerName();
-    return stamp + " node " + std::to_string(session.nodeNumber) + " [" + who + "] " +
-           printable(text) + "\n";
+    // Before the drop file is read there is no node and no caller to name.
+    std::string where;
+    if (session.nodeNumber > 0) where += " node " + std::to_string(session.nodeNumber);
+    if (!session.fullName.empty()) where += " [" + callerName() + "]";
+    return stamp + where + " " + printable(text) + "\n";
 }
 
 int doorLog(const std::string& text) {
@@ -46,5 +48,7 @@ int doorLog(const std::string& text) {
 }
 
 void logRefusedFile(const std::string& text) {
-    if (doorLog(text) != 0) systemLog("node " + std::to_string(session.nodeNumber) + ": " + text);
+    if (doorLog(text) != 0)
+        systemLog(session.nodeNumber > 0 ? "node " + std::to_string(session.nodeNumber) + ": " + text
+                                         : text);
 }

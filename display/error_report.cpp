@@ -112,7 +112,9 @@ std::string exitErrorLogLine(int code, int position) {
 }
 
 void tellSystemOfUnloggedFailure(const std::string& line, int writeCode) {
-    const std::string text = "node " + std::to_string(session.nodeNumber) + ": " + line +
+    const std::string text = (session.nodeNumber > 0 ? "node " + std::to_string(session.nodeNumber) + ": "
+                                                     : std::string()) +
+                             line +
                              "; neither TULVEX.ERR nor " + kDoorLogName +
                              " could be written: " + errorMessage(writeCode);
     systemLog(text);
@@ -135,15 +137,16 @@ void setStartFailureNotice(StartFailureNotice notice) {
     startNotice = notice;
 }
 
-void noteStartFailure(const std::string& file, const std::string& reason) {
+bool noteStartFailure(const std::string& file, const std::string& reason) {
     if (observer) {
         if (observedStart.empty()) observedStart = file.empty() ? reason : file + ": " + reason;
-        return;
+        return false;
     }
-    if (!startNotice) return;
+    if (!startNotice) return false;
     const StartFailureNotice notice = startNotice;
     startNotice = nullptr;  // once
     notice(file, reason);
+    return true;
 }
 
 bool errorsObserved() { return observer != nullptr; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/text.h"
+
 #include <filesystem>
 #include <vector>
 
@@ -169,6 +171,8 @@ TEST(DisplayDoorLog, LinesCarryTimeNodeCallerAndNoControlBytes) {
     files::readAll(files::resolve("gorvant.log"), log);
     EXPECT_EQ(
         log,
-        "2026-12-12 21:05:03 node 2 [Evil[2JName #1B9D8CCE] first\n"
-        "2026-12-12 21:05:05 node 2 [Evil[2JName #1B9D8CCE] error 61 at position 0: Disk Full\n");
+        "2026-12-12 21:05:03 node 2 [Evil[2JName #" + nametext::markDigits("EVIL\x1b[2J\nNAME") +
+            "] first\n"
+            "2026-12-12 21:05:05 node 2 [Evil[2JName #" + nametext::markDigits("EVIL\x1b[2J\nNAME") +
+            "] error 61 at position 0: Disk Full\n");
 }

@@ -154,6 +154,12 @@ std::string properCaseNameCopy(const std::string& name) {
 }
 
 std::string publicNameCase(const std::string& name) {
+    // A mark (" #" and its digits) or a stand-in's digits stay as made; the
+    // name before them is cased as any other.
+    if (nametext::looksMarked(name)) {
+        const std::size_t cut = name.rfind(' ') + 1;
+        return publicNameCase(name.substr(0, cut)) + name.substr(cut);
+    }
     bool upper = false, lower = false;
     for (char c : name) {
         upper = upper || (c >= 'A' && c <= 'Z');

@@ -5,6 +5,7 @@
 
 #include "display/display.h"
 #include "display/output_bytes.h"
+#include "core/text.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 
@@ -83,9 +84,11 @@ void drawStatusLine() {
 
     Pen pen;
     put(pen, nodeText(), kNode);
-    std::string speed = "(" + session.connectSpeed;
-    if (session.localMode == 0 && session.errorCorrecting != 0) speed += "E";
-    put(pen, speed + ") " + callerName(), kBar);
+    // A field the drop file left empty (DOOR32.SYS has no speed or last call)
+    // shows as blank cells, not as empty brackets.
+    std::string speed = session.connectSpeed;
+    if (session.localMode == 0 && session.errorCorrecting != 0 && !speed.empty()) speed += "E";
+    put(pen, (speed.empty() ? std::string() : "(" + speed + ") ") + callerName(), kBar);
 
     std::string title = session.doorName + door.doorVersion;
     int column = (79 - static_cast<int>(title.size())) / 2;
@@ -99,7 +102,8 @@ void drawStatusLine() {
     putAt(pen, 24, 75, session.logonTimeText, kBar);
 
     putAt(pen, 25, 1, session.ansiTerminal == -1 ? "G" : "A", kBar);
-    putAt(pen, 25, 3, "(" + session.lastCallDate + ")  ", kBar);
+    if (!trimBlanks(session.lastCallDate).empty())
+        putAt(pen, 25, 3, "(" + session.lastCallDate + ")  ", kBar);
     // No field of the session feeds the number after "Sec(": it shows 0.
     putAt(pen, 25, 15, "Sec(0)=" + std::to_string(session.securityLevel), kBar);
     putAt(pen, 25, 27, "Times On=" + timesOnText(session.timesOn), kBar);

@@ -92,6 +92,20 @@ TEST(DisplayStatusLine, ErrorCorrectingCallWithLongName) {
     EXPECT_EQ(t.line.sent, "");
 }
 
+TEST(DisplayStatusLine, EmptyFieldsLeaveBlankCellsNotBrackets) {
+    TestSession t;
+    statusSession(t);
+    session.connectSpeed = "";
+    session.localMode = 0;
+    session.errorCorrecting = 1;
+    session.lastCallDate = "";
+    t.clock.set(2026, 12, 12, 10, 45, 30);
+    drawStatusLine();
+    ScreenModel& s = t.screen();
+    EXPECT_EQ(s.rowText(24), row({{1, "7 SysOp"}, {34, "Gorvant 1.5"}, {71, " 45"}, {75, "10:00"}}));
+    EXPECT_EQ(s.rowText(25).substr(0, 26), row({{1, "G"}, {15, "Sec(0)=110"}}).substr(0, 26));
+}
+
 TEST(DisplayStatusLine, NumberPictures) {
     struct {
         int timesOn;

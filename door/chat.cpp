@@ -46,7 +46,15 @@ struct InterruptedInput {
 
 std::string hoursAndMinutes() { return clockTimeText().substr(0, 5); }
 
+// The keyboard the chat was started from (0: the sysop's own terminal).
+unsigned long chatSource = 0;
+
 }  // namespace
+
+bool doorin::chatSysopGone() {
+    return door.chatActive == 1 && chatSource != 0 && platform.console &&
+           platform.console->keySourceGone(chatSource);
+}
 
 // Runs the command interpreter on the sysop's terminal and waits for it.
 int doorin::runSysopShellProcess() {
@@ -95,6 +103,8 @@ void sysopChat() {
     clearScreen(0);
     colourPrint("Sysop CHAT active at " + hoursAndMinutes(), 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
     const int startMinute = doorin::minuteNow();
+    // F10 was the last key read: its keyboard is the chat's sysop.
+    chatSource = platform.console ? platform.console->lastKeySource() : 0;
     door.chatActive = 1;
     output.cursorRow = 3;
     output.cursorColumn = 1;

@@ -47,4 +47,8 @@ long numericValue(const std::string& text);
 // Minute of the day now.
 int minuteNow();
 
+// Whether the sysop who started the chat has gone: a monitor's keyboard
+// that detached or whose connection closed (the chat then ends as at ESC).
+bool chatSysopGone();
+
 }  // namespace doorin

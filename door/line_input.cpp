@@ -257,6 +257,12 @@ void lineInput(int maxLength, i32 timeout, int echoForeground, int echoBackgroun
             door.lastKeySecond = sessionSecond();
             if (serveHotKey(keyCode(local))) return;
         }
+        // A chat whose sysop has gone ends as at his ESC: the caller gets the
+        // game back.
+        if (doorin::chatSysopGone()) {
+            door.inputText = std::string(1, kEsc);
+            return;
+        }
 
         if (timeout != 0 && sessionSecond() - startSecond > std::labs(timeout)) {
             door.inputText = "-1";

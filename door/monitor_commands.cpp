@@ -1,9 +1,10 @@
 // `gorvant --monitor [DIR] [NODE]` and `gorvant --nodes [DIR]`: the sysop's
 // seat beside the running sessions of a door folder (the current folder when
 // none is named). Both look for the nodes' sockets in the run folders of the
-// door folder, only in those that the user running them (or root) owns and
-// nobody else may write, and talk only to a node whose door runs as that
-// user or as root: a node planted by another user is named, never believed.
+// door folder, only in those that the user running them, root or the door
+// folder's owner owns and nobody else may write, and talk only to a node
+// whose door runs as one of them: a node planted by another user is named,
+// never believed.
 #include <dirent.h>
 #include <poll.h>
 #include <signal.h>
@@ -51,15 +52,34 @@ std::string currentFolder() {
 
 // Why a run folder could not be looked into (another user's, usually).
 std::vector<std::string> folderErrors;
+// The door folder's owner: the board runs its doors as this user, whose run
+// folders and nodes are trusted besides those of the user running the
+// command and root's.
+uid_t doorOwner = 0;
+
+// Where the doors of a door folder listen: the run folders the user running
+// this would use, and for root also those of the door folder's owner (under
+// that user's runtime folder when the board gave its doors one).
+std::vector<std::string> runFoldersOf(const std::string& doorFolder) {
+    std::vector<std::string> folders =
+        nodesock::runFolders(doorFolder, nodesock::ownRuntimeFolder(std::getenv("XDG_RUNTIME_DIR")));
+    if (geteuid() == 0 && doorOwner != 0) {
+        const std::string owners = nodesock::runFolders(doorFolder, "/run/user/" + std::to_string(doorOwner)).front();
+        if (std::find(folders.begin(), folders.end(), owners) == folders.end())
+            folders.insert(folders.end() - 1, owners);
+    }
+    return folders;
+}
 
 // The nodes' sockets of a door folder; sockets nobody listens on any more
 // (a door that died) are removed on the way, and nothing but sockets.
 std::vector<NodeSocket> liveSockets(const std::string& doorFolder) {
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    struct stat folderStat {};
+    doorOwner = stat(doorFolder.c_str(), &folderStat) == 0 ? folderStat.st_uid : geteuid();
     std::map<int, NodeSocket> found;
-    for (const std::string& folder : nodesock::runFolders(doorFolder, xdg ? xdg : "")) {
+    for (const std::string& folder : runFoldersOf(doorFolder)) {
         bool missing = false;
-        const std::string fault = nodesock::checkRunFolder(folder, missing);
+        const std::string fault = nodesock::checkRunFolder(folder, missing, doorOwner);
         if (missing) continue;
         if (!fault.empty()) {
             folderErrors.push_back(fault);
@@ -67,7 +87,9 @@ std::vector<NodeSocket> liveSockets(const std::string& doorFolder) {
         }
         DIR* dir = opendir(folder.c_str());
         if (!dir) {
-            if (errno != ENOENT) folderErrors.push_back(folder + ": " + std::strerror(errno));
+            if (errno != ENOENT)
+                folderErrors.push_back("the run folder " + folder + " cannot be looked into: " +
+                                       std::strerror(errno));
             continue;
         }
         while (dirent* entry = readdir(dir)) {
@@ -76,6 +98,11 @@ std::vector<NodeSocket> liveSockets(const std::string& doorFolder) {
             const std::string path = folder + "/" + entry->d_name;
             struct stat st {};
             if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
+            const std::string socketFault = nodesock::checkSocket(path, doorOwner);
+            if (!socketFault.empty()) {
+                found[node] = NodeSocket{node, path, "not trusted: " + socketFault};
+                continue;
+            }
             std::string why;
             bool stale = false;
             const int fd = nodesock::connectTo(path, why, stale);
@@ -85,7 +112,7 @@ std::vector<NodeSocket> liveSockets(const std::string& doorFolder) {
                 if (errno == EACCES) found[node] = NodeSocket{node, path, why};
                 continue;
             }
-            const std::string untrusted = nodesock::peerFault(fd);
+            const std::string untrusted = nodesock::peerFault(fd, doorOwner);
             close(fd);
             found[node] =
                 NodeSocket{node, path, untrusted.empty() ? "" : "not trusted: " + untrusted};
@@ -103,7 +130,7 @@ int connectTrusted(const std::string& path, std::string& why) {
     bool stale = false;
     const int fd = nodesock::connectTo(path, why, stale);
     if (fd < 0) return -1;
-    why = nodesock::peerFault(fd);
+    why = nodesock::peerFault(fd, doorOwner);
     if (why.empty()) return fd;
     why = "not trusted: " + why;
     close(fd);
@@ -199,10 +226,12 @@ int nodesCommand(int argc, char** argv) {
     std::vector<NodeFacts> rows;
     for (const NodeSocket& socket : liveSockets(doorFolder)) rows.push_back(queryNode(socket));
     for (const auto& error : folderErrors)
-        std::fprintf(stderr, "gorvant: cannot look into %s\n", error.c_str());
+        std::fprintf(stderr, "gorvant: %s\n", error.c_str());
     if (rows.empty()) {
+        // A run folder that was not looked into may hold sessions: its line says why.
+        if (!folderErrors.empty()) return 1;
         std::printf("No session is running in this door folder.\n");
-        return folderErrors.empty() ? 0 : 1;
+        return 0;
     }
     std::printf("Node  Caller                     Left  Idle  Where\n");
     for (const NodeFacts& f : rows) {
@@ -251,18 +280,18 @@ int monitorCommand(int argc, char** argv) {
                 "gorvant: node %s is not running in this door folder (see gorvant --nodes)\n",
                 wanted.c_str());
             for (const auto& error : folderErrors)
-                std::fprintf(stderr, "gorvant: cannot look into %s\n", error.c_str());
+                std::fprintf(stderr, "gorvant: %s\n", error.c_str());
             return 1;
         }
     } else if (sockets.size() == 1) {
         chosen = sockets.front();
     } else {
         for (const auto& error : folderErrors)
-            std::fprintf(stderr, "gorvant: cannot look into %s\n", error.c_str());
-        std::fprintf(stderr,
-                     sockets.empty()
-                         ? "gorvant: no session is running in this door folder\n"
-                         : "gorvant: several nodes are running; name one (see gorvant --nodes)\n");
+            std::fprintf(stderr, "gorvant: %s\n", error.c_str());
+        if (!sockets.empty())
+            std::fprintf(stderr, "gorvant: several nodes are running; name one (see gorvant --nodes)\n");
+        else if (folderErrors.empty())
+            std::fprintf(stderr, "gorvant: no session is running in this door folder\n");
         return 1;
     }
 

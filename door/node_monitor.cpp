@@ -43,8 +43,9 @@ std::string nodeDescription() {
 }
 
 void openNodeMonitor() {
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    const std::string folder = nodesock::runFolders(currentFolder(), xdg ? xdg : "").front();
+    const std::string folder =
+        nodesock::runFolders(currentFolder(), nodesock::ownRuntimeFolder(std::getenv("XDG_RUNTIME_DIR")))
+            .front();
     std::string why = nodesock::prepareRunFolder(folder);
     int fd = -1;
     std::string path, note;

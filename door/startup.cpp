@@ -11,6 +11,7 @@
 #include "door/door_internal.h"
 #include "door/node_monitor.h"
 #include "door/line_choice.h"
+#include "dropfiles/common.h"
 #include "dropfiles/dropfiles.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -49,6 +50,12 @@ bool replaceMarker(std::string& text, const std::string& marker, const std::stri
     if (at == std::string::npos) return false;
     text.replace(at, marker.size(), getEnv(variable));
     return true;
+}
+
+// The same in a text whose case is kept: the marker found in any case.
+void replaceMarkerAnyCase(std::string& text, const std::string& marker, const std::string& variable) {
+    const auto at = doorin::upper(text).find(marker);
+    if (at != std::string::npos) text.replace(at, marker.size(), getEnv(variable));
 }
 
 // The lines of a text file, ending in CR LF or LF.
@@ -289,6 +296,11 @@ void readConfigurationFile(const std::string& path) {
     nodeMarker = replaceMarker(dropPath, "%PCBNODE%", "PCBNODE") || nodeMarker;
     nodeMarker = replaceMarker(dropPath, "%WCNODEID%", "WCNODEID") || nodeMarker;
     nodeMarker = replaceMarker(dropPath, "%BBSDEV_DRP%", "BBSDEV_DRP") || nodeMarker;
+    // The path as written, case kept: the file of that exact name is the
+    // board's when it is there.
+    std::string givenPath = doorin::trim(lines[0]);
+    for (const char* marker : {"PCBDRIVE", "PCBDIR", "PCBNODE", "WCNODEID", "BBSDEV_DRP"})
+        replaceMarkerAnyCase(givenPath, std::string("%") + marker + "%", marker);
     if (shared) {
         // Another node's fixed drop-file path would be another caller's
         // file: a shared configuration needs the path from the command line
@@ -305,6 +317,7 @@ void readConfigurationFile(const std::string& path) {
     // The board's own path for this session, when it gives one, goes before
     // line 1: one configuration (and one ledger) for every entry of a board.
     session.dropFilePath = dropGiven ? doorin::trim(fromCommandLine) : dropPath;
+    session.dropFileGivenPath = dropGiven ? doorin::trim(fromCommandLine) : givenPath;
     session.bbsName = doorin::trim(lines[1]);
     session.sysopFirstName = doorin::trim(lines[2]);
     session.sysopLastName = doorin::trim(lines[3]);
@@ -675,6 +688,8 @@ void logSessionStart() {
     text += std::string(", telnet ") + (door.telnetOn ? "on" : "off");
     text += ", character set " + (door.characterSetText.empty() ? "CP437" : door.characterSetText);
     if (!door.characterSetReason.empty()) text += " (" + door.characterSetReason + ")";
+    if (!session.dropFilePath.empty())
+        text += "; drop file " + dropfile::localPath(session.dropFilePath) + " read and checked";
     doorLog(text);
 }
 

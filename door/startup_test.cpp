@@ -375,6 +375,49 @@ TEST_F(StartUpTest, DropFileSayingLocalKeepsTheCommandLinesLine) {
     EXPECT_EQ(drop.substr(0, 14), "COM0:\r\nLOCAL\r\n");
 }
 
+// The configuration's path is upper-cased for its markers, yet a board's
+// "door.sys" is the file of that name: an old DOOR.SYS beside it is neither
+// read nor written. Without the exact name, the name in any case is taken.
+TEST_F(StartUpTest, DropFileOfTheConfiguredNameBeforeOneInAnotherCase) {
+    auto doorSys = [](const char* name) {
+        std::string text;
+        for (const char* l : {"COM1:", "2400", "8", "1", "2400", "Y", "N", "N", "N", name})
+            text += std::string(l) + "\r\n";
+        return text;
+    };
+    struct Case {
+        std::vector<std::string> present;  // the board's file first
+        std::string board;
+    };
+    const Case cases[] = {
+        {{"door.sys", "DOOR.SYS"}, "door.sys"},
+        {{"Door.Sys", "DOOR.SYS"}, "DOOR.SYS"},  // no door.sys: the first in any case
+        {{"Door.Sys"}, "Door.Sys"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::create_directory("node");
+        for (const auto& name : c.present)
+            writeFile("node/" + name, doorSys(name == c.board ? "Board Caller" : "Stale Caller"));
+        writeFile("door.cfg", "node/door.sys\r\nTest BBS\r\nJoe\r\nSmith\r\n");
+        resetProgramState();
+        session.doorName = "Gorvant";
+        door.commandLine = "door.cfg /FD";
+        doorStartUp();
+        EXPECT_EQ(session.fullName, "Board Caller") << c.board;
+        EXPECT_EQ(runToEnd([] { doorExit("N"); }), 0);
+        for (const auto& name : c.present) {
+            std::string bytes;
+            files::readAll("node/" + name, bytes);
+            const bool written = bytes != doorSys(name == c.board ? "Board Caller" : "Stale Caller");
+            EXPECT_EQ(written, name == c.board) << name << " of " << c.board;
+        }
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("node")) ++files;
+        EXPECT_EQ(files, c.present.size()) << c.board;
+        std::filesystem::remove_all("node");
+    }
+}
+
 // ---- exit ---------------------------------------------------------------------------
 
 using ExitTest = DoorFixture;

@@ -43,23 +43,10 @@ void ringBell() {
 // The GTUSER.BBS branch: port and node from the configuration file's fifth
 // and sixth lines.
 void readGtuserPortAndNode() {
-    DoorSession& s = session;
-    auto nextLine = [](std::string& line) {
-        if (door.configNextLine >= door.configExtraLines.size()) return false;
-        line = trim(door.configExtraLines[door.configNextLine++]);
-        return true;
-    };
-    std::string line;
-    int code = guarded([&] {
-        if (nextLine(line)) {
-            s.comPortText = line;
-            s.comPort = integerValue(line);
-        }
-        if (nextLine(line)) s.nodeNumber = integerValue(line);
-    });
-    if (code != 0) reportError(code, 45);
-    if (s.comPort < 1) s.comPort = 1;
-    if (s.nodeNumber < 1) s.nodeNumber = 1;
+    std::vector<std::string> lines;
+    while (lines.size() < 2 && door.configNextLine < door.configExtraLines.size())
+        lines.push_back(door.configExtraLines[door.configNextLine++]);
+    settleDropRead(dropread::gtuserPortAndNode(lines, session), 45);
 }
 
 bool endsWith(const std::string& text, const std::string& tail) {
@@ -78,7 +65,7 @@ namespace {
 
 std::string readFileOrReport(const std::string& configuredPath, int location) {
     std::string bytes;
-    int code = files::readOutside(localPath(configuredPath), bytes);
+    int code = files::readOutside(dropFileLocalPath(configuredPath), bytes);
     if (code == files::kFileNotFound && configuredPath == session.dropFilePath) {
         dropFileMissing(configuredPath, location);
     }
@@ -87,7 +74,7 @@ std::string readFileOrReport(const std::string& configuredPath, int location) {
 }
 
 std::string readTextDropFile(int location) {
-    std::string path = localPath(session.dropFilePath);
+    std::string path = dropFileLocalPath(session.dropFilePath);
     if (!files::exists(path)) {
         // There, but no regular file (a FIFO, a device): no missing file to
         // wait for, a failure to report at once.
@@ -111,31 +98,73 @@ std::string readTextDropFile(int location) {
 }
 
 void replaceFileOrReport(const std::string& configuredPath, const std::string& bytes, int location) {
-    int code = files::replaceAtomically(localPath(configuredPath), bytes);
+    int code = files::replaceAtomically(dropFileLocalPath(configuredPath), bytes);
     if (code != 0) reportError(code, location);
 }
 
+void settleDropRead(const dropread::Read& read, int location) {
+    static_cast<DropRecord&>(session) = read.record;
+    if (read.ok()) return;
+    const dropread::Refusal& refusal = *read.refusal;
+    if (refusal.code == kBlankConnectSpeed) endProgram(0);
+    if (refusal.told) {
+        // Said in the door's log and on the local screen, then the failure
+        // path.
+        const std::string text = dropFileFormatName(session.dropFileFormat) + " refused: " + refusal.reason;
+        doorLog(text);
+        platform.screen.setAttribute(12);
+        platform.screen.write("\r\n" + text + "\r\n");
+        refreshLocalView();
+    }
+    reportError(refusal.code, location);
+}
+
+namespace {
+// The value applied to the session without a report: its code.
+int applied(const dropread::Read& read) {
+    static_cast<DropRecord&>(session) = read.record;
+    return read.code();
+}
+}  // namespace
+
 int parseDropFileBytes(DropFileFormat format, const std::string& bytes) {
+    const DropRecord& s = session;
+    dropread::Clock clock = readerClock();
     switch (format) {
-        case kFormatPcboardSys: return parsePcboardSys(bytes, 1);
-        case kFormatUsersSys: return parseUsersSys(bytes);
-        case kFormatDoorSys: return parseDoorSys(bytes);
-        case kFormatCallinfo: return parseCallinfo(bytes);
-        case kFormatDorinfo: return parseDorinfo(bytes);
-        case kFormatSfdoors: return parseSfdoors(bytes);
-        case kFormatUserinfo: return parseUserinfo(bytes);
-        case kFormatGtuser: return parseGtuser(bytes);
-        case kFormatTribbs: return parseTribbs(bytes);
-        case kFormatDoor32Sys: {
-            std::string problem;
-            return parseDoor32Sys(bytes, problem);
-        }
+        case kFormatPcboardSys: return applied(dropread::pcboardSys(bytes, 1, s));
+        case kFormatUsersSys: return applied(dropread::usersSys(bytes, s));
+        case kFormatDoorSys: return applied(dropread::doorSys(bytes, clock, s));
+        case kFormatCallinfo: return applied(dropread::callinfo(bytes, s));
+        case kFormatDorinfo: return applied(dropread::dorinfo(bytes, session.dropFilePath, clock, s));
+        case kFormatSfdoors: return applied(dropread::sfdoors(bytes, clock, s));
+        case kFormatUserinfo: return applied(dropread::userinfo(bytes, s));
+        case kFormatGtuser: return applied(dropread::gtuser(bytes, clock, s));
+        case kFormatTribbs: return applied(dropread::tribbs(bytes, clock, s));
+        case kFormatDoor32Sys: return applied(dropread::door32Sys(bytes, clock, s));
         case kFormatBbsdevDrp: {
-            std::string problem;
-            return parseBbsdevDrp(bytes, 0, 0, problem);
+            // At the clock's start, in UTC.
+            clock.localMs = 0;
+            clock.utcOffsetSeconds = 0;
+            return applied(dropread::bbsdevDrp(bytes, clock, s));
         }
         default: return kIllegalValue;
     }
+}
+
+int parsePcboardDat(const std::string& bytes) { return applied(dropread::pcboardDat(bytes, session)); }
+
+int parsePcboardUserRecord(const std::string& record, int format) {
+    return applied(dropread::pcboardUserRecord(record, format, session));
+}
+
+int parseBbsdevDrp(const std::string& bytes, std::int64_t nowLocalMs, long utcOffsetSeconds,
+                   std::string& problem) {
+    dropread::Clock clock = readerClock();
+    clock.localMs = nowLocalMs;
+    clock.utcOffsetSeconds = utcOffsetSeconds;
+    const dropread::Read read = dropread::bbsdevDrp(bytes, clock, session);
+    if (read.refusal) problem = read.refusal->reason;
+    return applied(read);
 }
 
 void readDropFile() {
@@ -147,7 +176,7 @@ void readDropFile() {
     if (endsWith(p, "BBSDEV.DRP")) {
         // The board names the file of this session in its environment.
         const char* fromBoard = std::getenv("BBSDEV_DRP");
-        if (fromBoard && *fromBoard) s.dropFilePath = fromBoard;
+        if (fromBoard && *fromBoard) s.dropFilePath = s.dropFileGivenPath = fromBoard;
         readBbsdevDrp();
     } else if (endsWith(p, "DOOR32.SYS")) {
         readDoor32Sys();

@@ -1,28 +1,30 @@
-// The readers and writers of the nine drop-file formats. Each format has a
-// pure core that parses the bytes of one file into the session record (and
-// returns 0 or an error code instead of ending the program) and one that
-// formats the bytes to write back, and a file-level reader and writer that
-// report failures with the format's location codes.
+// The file-level readers and the writers of the nine drop-file formats. A
+// reader here reads the file's bytes, runs the format's pure reader
+// (dropread/readers.h) and settles its value on the session; a writer
+// formats the session's record back into the file's bytes and replaces the
+// file. Failures are reported with the format's location codes.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "dropread/readers.h"
 #include "session/session.h"
 
-// Returned by the PCBOARD.SYS parser when the connect-speed field is blank:
-// the program ends at once, silently.
-inline constexpr int kBlankConnectSpeed = -1;
+using dropread::kBbsdevLocal;
+using dropread::kBbsdevSocket;
+using dropread::kBbsdevStdio;
+using dropread::kBlankConnectSpeed;
+
+// The one place a reader's value reaches the session: the record is applied
+// (as far as it was read, when the file was refused, so that the report
+// names the caller and node the file reached), then a refusal is reported at
+// `location`: DOOR32.SYS and BBSDEV.DRP say their reason in the log and on
+// the local screen first, a blank PCBOARD.SYS connect speed ends the door
+// silently, every other refusal is the error report of its code.
+void settleDropRead(const dropread::Read& read, int location);
 
 // ---- PCBOARD.SYS, PCBOARD.DAT and the PCBoard user file (pcboard_sys.cpp) ----
-// `format` is 1 (PCBOARD.SYS session) or 2 (USERS.SYS session, fewer fields).
-// A file shorter than its 128-byte record gives Input Past End (62).
-int parsePcboardSys(const std::string& bytes, int format);
-// PCBOARD.DAT: line 29 into `usersFilePath`, line 78 may turn `sysopFlag`
-// into "X". Fewer than 119 lines gives Input Past End.
-int parsePcboardDat(const std::string& bytes);
-// The caller's 400-byte user record; `format` as above.
-int parsePcboardUserRecord(const std::string& record, int format);
 // The held PCBOARD.SYS with the door's fields put back (`format` 1 or 2).
 int formatPcboardSys(int format, std::string& out);
 // The held user record with the door's fields put back.
@@ -35,7 +37,6 @@ void readPcboardUserFile(int location, int format);
 void writePcboardUserFile(int location);
 
 // ---- USERS.SYS (users_sys.cpp) ----
-int parseUsersSys(const std::string& bytes);
 int formatUsersSys(std::string& out);
 // Day number of a YYMMDD date.
 long dayNumber(const std::string& yymmdd);
@@ -43,56 +44,44 @@ void readUsersSys();
 void writeUsersSys();
 
 // ---- DOOR.SYS (door_sys.cpp) ----
-int parseDoorSys(const std::string& bytes);
 std::string formatDoorSys();
 void readDoorSys();
 void writeDoorSys();
 
 // ---- DORINFOx.DEF (dorinfo.cpp) ----
-int parseDorinfo(const std::string& bytes);
-// The node a DORINFOx.DEF name stands for: its character in place of x.
-int dorinfoNode(const std::string& x);
 std::string formatDorinfo();
 void readDorinfo();
 void writeDorinfo();
 
 // ---- CALLINFO.BBS (callinfo.cpp) ----
-int parseCallinfo(const std::string& bytes);
 std::string formatCallinfo();
 void readCallinfo();
 void writeCallinfo();
 
 // ---- SFDOORS.DAT, USERINFO.DAT, GTUSER.BBS, TRIBBS.SYS (sfdoors.cpp) ----
-int parseSfdoors(const std::string& bytes);
 std::string formatSfdoors();
 void readSfdoors();
 void writeSfdoors();
-int parseUserinfo(const std::string& bytes);
 std::string formatUserinfo();
 void readUserinfo();
 void writeUserinfo();
-int parseGtuser(const std::string& bytes);
 void readGtuser();
-int parseTribbs(const std::string& bytes);
 std::string formatTribbs();
 void readTribbs();
 void writeTribbs();
 
-// ---- DOOR32.SYS and BBSDEV.DRP (door32.cpp) ----
-// Both are read only. On failure `problem` says what is wrong in words.
-int parseDoor32Sys(const std::string& bytes, std::string& problem);
-// True when the board named on DOOR32.SYS line 4 writes line 9 in seconds.
-bool door32TimeInSeconds(const std::string& bbsSoftware);
+// ---- DOOR32.SYS and BBSDEV.DRP (door32.cpp): read only ----
 void readDoor32Sys();
-// `nowLocalMs` is the clock's local time, for the minutes up to the logoff
-// time (UTC); `utcOffsetSeconds` is the local zone's offset from UTC.
+void readBbsdevDrp();
+
+// ---- The readers' values put on the session without a file (dispatcher.cpp) ----
+// Each runs the pure reader on the session's record and applies what it
+// read (also when refused): 0, or the refusal's code. For the tests.
+int parsePcboardDat(const std::string& bytes);
+int parsePcboardUserRecord(const std::string& record, int format);
+// On a refusal `problem` holds its reason.
 int parseBbsdevDrp(const std::string& bytes, std::int64_t nowLocalMs, long utcOffsetSeconds,
                    std::string& problem);
-void readBbsdevDrp();
-// The served communications types of BBSDEV.DRP.
-inline constexpr const char* kBbsdevLocal = "local";
-inline constexpr const char* kBbsdevStdio = "stdio";
-inline constexpr const char* kBbsdevSocket = "socket";
 
 // ---- File access shared by the readers and writers (dispatcher.cpp) ----
 // The text file's bytes after the existence check: a missing file shows
@@ -103,5 +92,5 @@ std::string readFileOrReport(const std::string& configuredPath, int location);
 // Replaces the file with the bytes (temporary file, then rename); a failure
 // is reported at `location`.
 void replaceFileOrReport(const std::string& configuredPath, const std::string& bytes, int location);
-// Reports a nonzero parser result at `location`.
+// Reports a nonzero writer result at `location`.
 void checkParse(int result, int location);

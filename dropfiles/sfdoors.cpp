@@ -1,75 +1,13 @@
 // SFDOORS.DAT (33 lines), USERINFO.DAT (19 lines, read after the DOOR.SYS
 // beside it), GTUSER.BBS (one line of words, never written) and TRIBBS.SYS
-// (18 lines, not trimmed).
+// (18 lines): their files read and written back.
 #include "dropfiles/common.h"
+#include "dropfiles/dropfiles.h"
 #include "dropfiles/formats.h"
-#include "platform/clock.h"
 
 using namespace dropfile;
 
-namespace {
-std::vector<std::string> trimmedLines(const std::string& bytes, std::size_t count) {
-    std::vector<std::string> line = splitLines(bytes, count);
-    for (auto& l : line) l = trim(l);
-    return line;
-}
-}  // namespace
-
 // ---- SFDOORS.DAT -----------------------------------------------------------------
-
-int parseSfdoors(const std::string& bytes) {
-    return guarded([&] {
-        DoorSession& s = session;
-        s.screenDisplay = -1;
-        std::string date = clockDateText();
-        s.lastCallDate = left(date, 6) + right(date, 2);
-        s.logonTimeText = clockHoursMinutes();
-        s.logonMinute = minuteOfDay(s.logonTimeText);
-        s.timesOn = 1;
-
-        std::vector<std::string> line = trimmedLines(bytes, 33);
-        auto at = [&](int n) -> const std::string& { return line[static_cast<std::size_t>(n - 1)]; };
-        s.userRecordNumber = integerValue(at(1));
-        s.fullName = at(2);
-        s.password = at(3);
-        s.firstName = at(4);
-        s.connectSpeed = numberValue(at(5)) == 0 ? "LOCAL" : at(5);
-        s.comPort = integerValue(at(6));
-        s.minutesLeftAtEntry = minutesLeftValue(at(7));
-        s.sfdoorsNumber8 = longValue(at(8));
-        s.sfdoorsText9 = at(9);
-        s.sfdoorsAnsiText = at(10);
-        if (upper(at(10)) == "TRUE") {
-            s.ansiTerminal = -1;
-            s.ansiGraphics = -1;
-        }
-        s.securityLevel = longValue(at(11));
-        s.uploadCount = longValue(at(12));
-        s.downloadCount = longValue(at(13));
-        s.timeAllowed = integerValue(at(14));
-        s.logonSeconds = longValue(at(15));
-        s.logonTimeText =
-            std::to_string(s.logonSeconds / 3600) + ":" + std::to_string((s.logonSeconds % 3600) / 60);
-        s.sfdoorsNumber16 = longValue(at(16));
-        s.sfdoorsText17 = at(17);
-        s.sfdoorsText18 = at(18);
-        s.sfdoorsText19 = at(19);
-        s.sfdoorsText20 = at(20);
-        if (upper(at(21)) == "TRUE") s.errorCorrecting = 1;
-        s.sfdoorsText22 = at(22);
-        s.sfdoorsText23 = at(23);
-        s.nodeNumber = integerValue(at(24));
-        s.sfdoorsNumber25 = longValue(at(25));
-        s.filesDownloadedToday = longValue(at(26));
-        s.dailyDownloadKLimit = longValue(at(27));
-        s.dailyDownloadK = longValue(at(28));
-        s.uploadK = longValue(at(29));
-        s.downloadK = longValue(at(30));
-        s.homePhone = at(31);
-        s.city = at(32);
-        if (!at(33).empty()) s.fossilText = at(33);
-    });
-}
 
 std::string formatSfdoors() {
     const DoorSession& s = session;
@@ -112,42 +50,14 @@ std::string formatSfdoors() {
 }
 
 void readSfdoors() {
-    session.dropFileFormat = 7;
-    checkParse(parseSfdoors(readTextDropFile(120)), 120);
+    session.dropFileFormat = kFormatSfdoors;
+    const std::string bytes = readTextDropFile(120);
+    settleDropRead(dropread::sfdoors(bytes, readerClock(), session), 120);
 }
 
 void writeSfdoors() { replaceFileOrReport(session.dropFilePath, formatSfdoors(), 9922); }
 
 // ---- USERINFO.DAT ----------------------------------------------------------------
-
-int parseUserinfo(const std::string& bytes) {
-    return guarded([&] {
-        DoorSession& s = session;
-        std::vector<std::string> line = trimmedLines(bytes, 19);
-        auto at = [&](int n) -> const std::string& { return line[static_cast<std::size_t>(n - 1)]; };
-        s.fullName = at(1);
-        s.connectSpeed = at(2);
-        s.callinfoText27 = at(3);
-        s.ansiNgText = at(4);
-        s.errorCorrecting = at(5) == "Y" ? 1 : 0;
-        s.logonDetailText = at(6);
-        s.logonTimeText = trim(left(at(6), 5));
-        s.logonMinute = minuteOfDay(s.logonTimeText);
-        s.callinfoText10 = at(7);
-        s.minutesLeftAtEntry = minutesLeftValue(at(8));
-        s.userinfoText9 = at(9);
-        s.userinfoNumber10 = integerValue(at(10));
-        s.userinfoNumber11 = integerValue(at(11));
-        s.userinfoText12 = at(12);
-        s.userinfoNumber13 = integerValue(at(13));
-        s.callinfoText36 = at(14);
-        s.aliasName = at(15);
-        s.hangUpText = at(16);
-        s.userinfoNumber17 = longValue(at(17));
-        s.userinfoNumber18 = longValue(at(18));
-        s.lastScanDate = at(19);
-    });
-}
 
 std::string formatUserinfo() {
     const DoorSession& s = session;
@@ -175,117 +85,22 @@ std::string formatUserinfo() {
 }
 
 void readUserinfo() {
-    session.dropFileFormat = 8;
-    checkParse(parseUserinfo(readTextDropFile(75)), 75);
+    session.dropFileFormat = kFormatUserinfo;
+    const std::string bytes = readTextDropFile(75);
+    settleDropRead(dropread::userinfo(bytes, session), 75);
 }
 
 void writeUserinfo() { replaceFileOrReport(session.dropFilePath, formatUserinfo(), 9923); }
 
 // ---- GTUSER.BBS --------------------------------------------------------------------
 
-namespace {
-i32 gtuserLevel(char c) {
-    if (c >= '0' && c <= '9') return 62 - (c - '0');
-    if (c >= 'A' && c <= 'Z') return 52 - (c - 'A');
-    if (c >= 'a' && c <= 'z') return 26 - (c - 'a');
-    return 63;
-}
-}  // namespace
-
-int parseGtuser(const std::string& bytes) {
-    return guarded([&] {
-        DoorSession& s = session;
-        std::string text = trim(splitLines(bytes, 1)[0]);
-
-        // Blank k ends word k; the blank after word 7 is looked for from the
-        // second character after the blank that ends word 6.
-        std::size_t blank[10] = {};  // 1-based positions, blank[0] = 0
-        for (int k = 1; k <= 9; ++k) {
-            std::size_t from = blank[k - 1] + (k == 7 ? 1 : 0);  // 0-based search start
-            std::size_t found = text.find(' ', from);
-            if (found == std::string::npos) fail(kIllegalValue);
-            blank[k] = found + 1;
-        }
-        auto word = [&](int k) {
-            std::size_t start = k == 1 ? 1 : blank[k - 1] + 1;
-            return trim(mid(text, start, blank[k] - start));
-        };
-
-        s.securityLevel = gtuserLevel(word(1).empty() ? ' ' : word(1)[0]);
-        s.firstName = word(2);
-        s.lastName = word(3) == ";" ? " " : word(3);
-        s.fullName = s.firstName + " " + s.lastName;
-        std::string speed = word(5);
-        std::size_t comma = speed.find(',');
-        if (comma != std::string::npos) {
-            s.portSpeed = speed.substr(0, comma);
-            s.connectSpeed = speed.substr(comma + 1);
-        } else {
-            s.connectSpeed = speed;
-        }
-        if (contains(speed, "LOCAL")) {
-            s.connectSpeed = "LOCAL";
-            s.localMode = 1;
-        }
-        if (word(6) == "ANSI") s.ansiGraphics = -1;
-        s.lastCallDate = word(7);
-        double limit = numberValue(word(8));
-        double second = numberValue(word(9));
-        if (second < limit) limit = second;
-        s.logonTimeText = right(text, 5);
-        s.logonMinute = minuteFromEnds(s.logonTimeText);
-        int used = minuteOfDay(clockTimeText()) - s.logonMinute;
-        s.minutesLeftAtEntry = minutesLeftValue(limit - used);
-        s.screenDisplay = -1;
-    });
-}
-
 void readGtuser() {
-    session.dropFileFormat = 9;
-    checkParse(parseGtuser(readTextDropFile(45)), 45);
+    session.dropFileFormat = kFormatGtuser;
+    const std::string bytes = readTextDropFile(45);
+    settleDropRead(dropread::gtuser(bytes, readerClock(), session), 45);
 }
 
 // ---- TRIBBS.SYS ----------------------------------------------------------------------
-
-int parseTribbs(const std::string& bytes) {
-    return guarded([&] {
-        DoorSession& s = session;
-        std::vector<std::string> line = splitLines(bytes, 18);
-        auto at = [&](int n) -> const std::string& { return line[static_cast<std::size_t>(n - 1)]; };
-        s.userRecordNumber = integerValue(at(1));
-        s.fullName = at(2);
-        std::size_t blank = s.fullName.find(' ');
-        if (blank != std::string::npos) s.firstName = s.fullName.substr(0, blank);
-        s.password = at(3);
-        s.securityLevel = longValue(at(4));
-        s.expertMode = trim(at(5));
-        // A "Y" here means an ANSI caller: the game asks `ansiGraphics`.
-        s.ansiTerminal = trim(at(6)) == "Y" ? -1 : 0;
-        s.ansiGraphics = s.ansiTerminal;
-        s.minutesLeftAtEntry = minutesLeftValue(at(7));
-        s.homePhone = at(8);
-        s.city = at(9);
-        s.birthDate = at(10);
-        s.nodeNumber = integerValue(at(11));
-        s.comPort = integerValue(at(12));
-        s.connectSpeed = at(13) == "0" ? "LOCAL" : at(13);
-        s.portSpeed = at(14) == "0" ? s.connectSpeed : at(14);
-        s.tribbsText15 = at(15);
-        s.errorCorrecting = trim(at(16)) == "Y" ? -1 : 0;
-        s.dropBbsName = at(17);
-        s.sysopName = trim(at(18));
-        blank = s.sysopName.find(' ');
-        if (blank != std::string::npos) {
-            s.sysopFirstName = s.sysopName.substr(0, blank);
-            s.sysopLastName = s.sysopName.substr(blank + 1);
-        }
-        s.screenDisplay = -1;
-        s.logonTimeText = clockHoursMinutes();
-        s.logonMinute = minuteOfDay(s.logonTimeText);
-        s.timesOn = 1;
-        s.lastCallDate = "01-01-80";
-    });
-}
 
 std::string formatTribbs() {
     const DoorSession& s = session;
@@ -312,8 +127,9 @@ std::string formatTribbs() {
 }
 
 void readTribbs() {
-    session.dropFileFormat = 10;
-    checkParse(parseTribbs(readTextDropFile(73)), 73);
+    session.dropFileFormat = kFormatTribbs;
+    const std::string bytes = readTextDropFile(73);
+    settleDropRead(dropread::tribbs(bytes, readerClock(), session), 73);
 }
 
 void writeTribbs() { replaceFileOrReport(session.dropFilePath, formatTribbs(), 9950); }

@@ -4,30 +4,25 @@
 // record in the PCBoard user file.
 #include "display/display.h"
 #include "dropfiles/common.h"
+#include "dropfiles/dropfiles.h"
 #include "dropfiles/formats.h"
+#include "dropread/pcboard.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
 
 using namespace dropfile;
 
+using dropread::kUsersSysLongRecord;
+using dropread::kUsersSysShortRecord;
+
 namespace {
-constexpr std::size_t kShortRecord = 258;
-constexpr std::size_t kLongRecord = 285;
-
-std::string textField(const std::string& record, std::size_t offset, std::size_t width) {
-    std::string text = recordText(record, offset, width);
-    for (char& c : text)
-        if (c == '\0') c = ' ';
-    return trim(text);
-}
-
 std::string besideUsersSys(const std::string& name) {
     const std::string& path = session.dropFilePath;
     return (path.size() > 9 ? path.substr(0, path.size() - 9) : "") + name;
 }
 
-bool longRecord() { return session.usersSysVersion >= 1500; }
+bool longRecord() { return dropread::usersSysLongRecord(session.usersSysVersion); }
 }  // namespace
 
 long dayNumber(const std::string& yymmdd) {
@@ -42,45 +37,11 @@ long dayNumber(const std::string& yymmdd) {
     return days;
 }
 
-int parseUsersSys(const std::string& bytes) {
-    return guarded([&] {
-        DoorSession& s = session;
-        if (bytes.size() < kShortRecord) fail(kPastEnd);
-        s.usersSysVersion = recordWord(bytes, 0);
-        if (longRecord() && bytes.size() < kLongRecord) fail(kPastEnd);
-        const std::string& r = bytes;
-        s.usersSysBytes = bytes;
-        s.fullName = textField(r, 40, 26);
-        s.city = textField(r, 66, 25);
-        s.password = textField(r, 91, 13);
-        s.dataPhone = textField(r, 104, 14);
-        s.homePhone = textField(r, 118, 14);
-        s.expertMode = recordByte(r, 140) == 1 ? "Y" : "N";
-        s.defaultProtocol = recordText(r, 141, 1);
-        s.securityLevel = recordWord(r, 145);
-        s.timesOn = recordWord(r, 147);
-        s.pageLength = static_cast<i16>(recordByte(r, 149));
-        s.uploadCount = recordWord(r, 150);
-        s.downloadCount = recordWord(r, 152);
-        s.usersSysNumber154 = recordDword(r, 154);
-        s.userComment = textField(r, 158, 31);
-        s.earlierMinutesToday = recordWord(r, 220);
-        s.userinfoNumber10 = recordWord(r, 226);
-        s.usersSysNumber228 = recordDword(r, 228);
-        s.usersSysNumber232 = recordDword(r, 232);
-        s.usersSysByte236 = static_cast<i16>(recordByte(r, 236));
-        s.usersSysNumber250 = recordDword(r, 250);
-        s.messagesLeft = recordDword(r, 254);
-        if (longRecord())
-            s.aliasName = recordText(r, 258, 1) == "0" ? "" : textField(r, 259, 26);
-    });
-}
-
 int formatUsersSys(std::string& out) {
     return guarded([&] {
         const DoorSession& s = session;
         std::string r = s.usersSysBytes;
-        if (r.size() < (longRecord() ? kLongRecord : kShortRecord)) fail(kPastEnd);
+        if (r.size() < (longRecord() ? kUsersSysLongRecord : kUsersSysShortRecord)) fail(kPastEnd);
         putByte(r, 39, 1);
         putText(r, 134, 6, clockHoursMinutes());
         putText(r, 141, 1, s.defaultProtocol);
@@ -104,7 +65,7 @@ int formatUsersSys(std::string& out) {
 
 void readUsersSys() {
     DoorSession& s = session;
-    s.dropFileFormat = 2;
+    s.dropFileFormat = kFormatUsersSys;
     std::string pcboardSys = readFileOrReport(besideUsersSys("PCBOARD.SYS"), 80);
     if (pcboardSys.size() < 128) {
         noteStartFailure(besideUsersSys("PCBOARD.SYS"),
@@ -117,12 +78,14 @@ void readUsersSys() {
         delaySeconds(4);
         endProgram(kExitDropFileMissing);
     }
-    checkParse(parsePcboardSys(pcboardSys, 2), 80);
+    settleDropRead(dropread::pcboardSys(pcboardSys, 2, session), 80);
     readPcboardDat(2);
     readPcboardUserFile(100, 2);
-    std::string bytes = readFileOrReport(s.dropFilePath, 110);
-    int result = parseUsersSys(bytes);
-    checkParse(result, bytes.size() >= kShortRecord && longRecord() ? 112 : 110);
+    const std::string bytes = readFileOrReport(s.dropFilePath, 110);
+    const dropread::Read read = dropread::usersSys(bytes, session);
+    const bool longRead =
+        bytes.size() >= kUsersSysShortRecord && dropread::usersSysLongRecord(read.record.usersSysVersion);
+    settleDropRead(read, longRead ? 112 : 110);
 }
 
 void writeUsersSys() {

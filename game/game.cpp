@@ -14,9 +14,11 @@
 #include "display/door_server.h"
 #include "door/door.h"
 #include "door/node_monitor.h"
+#include "gamedata/gamedata.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
+#include "platform/system_log.h"
 #include "core/text.h"
 
 GameState game;
@@ -93,6 +95,22 @@ void refuseSecondGame() {
     doorExit("Y");
 }
 
+namespace {
+// Before the title: a game whose end could not be written is never played.
+// The caller gets the one line of a session that cannot start, the reason
+// goes to the system log as well as to whatever of the door's logs can take
+// it, and the door ends as a failure does.
+void refuseGameThatCannotBeSaved() {
+    int code = 0;
+    const std::string why = saveProblem(code);
+    if (why.empty()) return;
+    // The notice logs the reason with the caller's line; a local session has none.
+    if (!noteStartFailure("", why)) doorLog("cannot start: " + why);
+    systemLog("node " + std::to_string(session.nodeNumber) + ": cannot start: " + why);
+    reportError(code, 0);
+}
+}  // namespace
+
 void playGame() {
     // The question bank and the play list are reserved with the game state.
     if (session.ansiGraphics == 0) requireAnsi();
@@ -106,6 +124,7 @@ void playGame() {
     game.callerScoreText.clear();
     game.puterScoreText.clear();
     game.possession = static_cast<i16>(randomUpTo(2));
+    refuseGameThatCannotBeSaved();
     foldPendingResults();
     setOwnBoardTopTen(&ownBoardStandings);
     loadStanding();

@@ -8,6 +8,7 @@
 
 #include "platform/program_end.h"
 #include "core/text.h"
+#include "gamedata/gamedata.h"
 #include "tests/support/test_session.h"
 
 namespace {
@@ -19,9 +20,12 @@ struct StandingTest : ::testing::Test {
 constexpr const char* kSentinel = "\"dummy record\",0,\"11-03-1994\"\r\n";
 }  // namespace
 
-TEST_F(StandingTest, CallersFoundByExactNameFirstRecordWins) {
+// One caller whatever the case of his name (boards write it differently in
+// their drop files): of his records the latest game's stands.
+TEST_F(StandingTest, CallersFoundWhateverTheCaseByTheirLatestGame) {
     writeFile("MONEY.DAT", std::string("\"JOHN DOE\",300,\"12-01-2026\"\r\n"
-                                       "\"john doe\",5,\"12-02-2026\"\r\n"
+                                       "\"john doe\",905,\"12-03-2026\"\r\n"
+                                       "\"ANN\",5,\"12-04-2026\"\r\n"
                                        "\"JOHN DOE\",900,\"12-03-2026\"\r\n") +
                                kSentinel);
     struct Case {
@@ -30,9 +34,10 @@ TEST_F(StandingTest, CallersFoundByExactNameFirstRecordWins) {
         const char* date;
         const char* newPlayer;
     } cases[] = {
-        {"JOHN DOE", 300, "12-01-2026", " "},
-        {"john doe", 5, "12-02-2026", " "},
-        {"John Doe", 0, "11-03-1994", "Y"},  // another case is another player
+        {"JOHN DOE", 905, "12-03-2026", " "},  // the later date, then the more money
+        {"john doe", 905, "12-03-2026", " "},
+        {"John Doe", 905, "12-03-2026", " "},
+        {"JOHN DOES", 0, "11-03-1994", "Y"},
         {"dummy record", 0, "11-03-1994", "Y"},  // the sentinel is never a player
     };
     for (const Case& c : cases) {
@@ -58,15 +63,23 @@ TEST_F(StandingTest, APlayerInTheLastRecordIsStillFound) {
 }
 
 TEST_F(StandingTest, ACallerWithADoubleQuoteIsFoundUnderTheStoredName) {
-    // (the mark keeps him apart from a JOHN 'JD' DOE)
-    writeFile("money.dat",
-              std::string("\"JOHN 'JD' DOE\",7,\"12-01-2026\"\r\n\"JOHN 'JD' DOE #E7A492AA\",120,"
-                          "\"12-01-2026\"\r\n") +
-                  kSentinel);
-    session.fullName = "JOHN \"JD\" DOE";
+    // (the mark keeps him apart from a JOHN 'JD' DOE), under the present mark
+    // or under the former one that a ledger kept before it holds
+    const std::string marked = storedName(callerNameFrom("JOHN \"JD\" DOE", 0));
+    EXPECT_EQ(marked, "JOHN 'JD' DOE #" + nametext::markDigits("JOHN \"JD\" DOE"));
+    for (const std::string& kept : {marked, std::string("JOHN 'JD' DOE #E7A492AA")}) {
+        writeFile("money.dat", "\"JOHN 'JD' DOE\",7,\"12-01-2026\"\r\n\"" + kept +
+                                   "\",120,\"12-01-2026\"\r\n" + kSentinel);
+        session.fullName = "JOHN \"JD\" DOE";
+        loadStanding();
+        EXPECT_EQ(game.money, 120) << kept;
+        EXPECT_EQ(game.newPlayer, " ");
+    }
+    // The former mark is matched as it was made, in case too: another
+    // caller's name that differs from it only in case is not his.
+    writeFile("money.dat", std::string("\"JOHN 'JD' DOE #e7a492aa\",120,\"12-01-2026\"\r\n") + kSentinel);
     loadStanding();
-    EXPECT_EQ(game.money, 120);
-    EXPECT_EQ(game.newPlayer, " ");
+    EXPECT_EQ(game.newPlayer, "Y");
 }
 
 TEST_F(StandingTest, MissingEmptyOrCutOffLedgerIsAFailure) {

@@ -12,18 +12,23 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 
+namespace {
+// The name the caller's record may still be kept under from before the
+// present marks (his name itself when it needs no mark).
+std::string formerStoredName() {
+    return storedName(formerCallerNameFrom(session.fullName, session.userRecordNumber));
+}
+}  // namespace
+
 void loadStanding() {
     std::vector<LedgerRecord> records = readLedger();
     const bool sentinelLast = isSentinel(records.back());
     const std::size_t players = ledgerPlayers(records);
-    const std::string key = storedName(callerName());
-    for (std::size_t k = 0; k < players; ++k) {
-        if (records[k].name == key) {
-            game.money = records[k].money;
-            game.lastPlayDate = records[k].date;
-            game.newPlayer = " ";
-            return;
-        }
+    if (const auto k = findStanding(records, players, storedName(callerName()), formerStoredName())) {
+        game.money = records[*k].money;
+        game.lastPlayDate = records[*k].date;
+        game.newPlayer = " ";
+        return;
     }
     game.money = 0;
     // A new caller meets the sentinel's date; a ledger without one gives no date.
@@ -55,7 +60,8 @@ namespace {
 // lock; kept pending when the lock does not come in time.
 void commitStandings() {
     const std::vector<PendingResult> mine{
-        {kGameResult, storedName(callerName()), game.money, clockDateText(), wallClockNs()}};
+        {kGameResult, storedName(callerName()), game.money, clockDateText(), wallClockNs(),
+         formerStoredName()}};
     bool kept = false;
     {
         files::DirLock lock;

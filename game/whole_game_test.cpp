@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,9 @@
 #include "door/door.h"
 #include "game/game.h"
 #include "platform/program_end.h"
+#include "platform/system_log.h"
+#include "core/text.h"
+#include "gamedata/gamedata.h"
 #include "tests/support/test_session.h"
 
 namespace {
@@ -513,22 +519,29 @@ TEST_F(WholeGame, LedgerKeepsEveryPlayerAndOneSentinel) {
     } cases[] = {
         {"new caller", record("ANN", 5, "12-01-2026") + kSentinel,
          record("ANN", 5, "12-01-2026") + record("JOHN DOE", 0, kToday) + kSentinel, "JOHN DOE"},
-        {"duplicate name: both rewritten with the first one's money",
+        {"duplicate name: one record, the later game's money, in the first one's place",
          record("JOHN DOE", 30, "12-01-2026") + record("ANN", 5, "12-01-2026") +
              record("JOHN DOE", 70, "12-02-2026") + kSentinel,
-         record("JOHN DOE", 30, kToday) + record("ANN", 5, "12-01-2026") + record("JOHN DOE", 30, kToday) +
+         record("JOHN DOE", 70, kToday) + record("ANN", 5, "12-01-2026") + kSentinel, "JOHN DOE"},
+        {"other case is the same player, named as the board gave him last",
+         record("john doe", 30, "12-01-2026") + kSentinel, record("JOHN DOE", 30, kToday) + kSentinel,
+         "JOHN DOE"},
+        {"another player's two records in two cases are merged at the commit",
+         record("ANN", 5, "12-01-2026") + record("Bob", 20, "12-03-2026") + record("BOB", 25, "12-02-2026") +
+             kSentinel,
+         record("ANN", 5, "12-01-2026") + record("Bob", 20, "12-03-2026") + record("JOHN DOE", 0, kToday) +
              kSentinel,
          "JOHN DOE"},
-        {"other case is another player", record("john doe", 30, "12-01-2026") + kSentinel,
-         record("john doe", 30, "12-01-2026") + record("JOHN DOE", 0, kToday) + kSentinel, "JOHN DOE"},
         {"last record a player", record("ANN", 5, "12-01-2026") + record("BOB", 9, "12-02-2026"),
          record("ANN", 5, "12-01-2026") + record("BOB", 9, "12-02-2026") + record("JOHN DOE", 0, kToday) +
              kSentinel,
          "JOHN DOE"},
-        {"double quote in the name: marked, apart from the single quote's",
+        {"double quote in the name: marked, apart from the single quote's; the former mark's record "
+         "takes the present mark",
          record("JOHN 'JD' DOE", 40, "12-01-2026") + record("JOHN 'JD' DOE #E7A492AA", 50, "12-01-2026") +
              kSentinel,
-         record("JOHN 'JD' DOE", 40, "12-01-2026") + record("JOHN 'JD' DOE #E7A492AA", 50, kToday) + kSentinel,
+         record("JOHN 'JD' DOE", 40, "12-01-2026") +
+             record("JOHN 'JD' DOE #" + nametext::markDigits("JOHN \"JD\" DOE"), 50, kToday) + kSentinel,
          "JOHN \"JD\" DOE"},
     };
     for (const Case& c : cases) {
@@ -543,6 +556,103 @@ TEST_F(WholeGame, LedgerKeepsEveryPlayerAndOneSentinel) {
         EXPECT_EQ(play(), 0) << c.what;
         EXPECT_EQ(ledger(), c.after) << c.what;
     }
+}
+
+// WWIV names a caller ABLE in one drop file and Able in the other: one
+// player, one game a day, one record whatever the case of the results that
+// wait for him.
+TEST_F(WholeGame, OneCallerInTwoCasesIsOnePlayer) {
+    session.fullName = "Able";
+    writeFile("money.dat", record("ABLE", 60, kToday) + kSentinel);
+    EXPECT_EQ(play(), 0);
+    EXPECT_NE(s.line.sent.find("You can Only play Once a Day"), std::string::npos);
+    EXPECT_EQ(ledger(), record("ABLE", 60, kToday) + kSentinel);
+
+    restart();
+    session.fullName = "Able";
+    writeFile("money.dat", record("ABLE", 60, "12-10-2026") + record("ANN", 5, "12-01-2026") + kSentinel);
+    writeFile("pending-node2-9.dat", "\"game\",\"able\",80,\"12-11-2026\",\"5\"\r\n");
+    plan = "Q";
+    EXPECT_EQ(play(), 0);
+    EXPECT_EQ(s.line.sent.find("You can Only play Once a Day"), std::string::npos);
+    EXPECT_EQ(ledger(), record("Able", 80, kToday) + record("ANN", 5, "12-01-2026") + kSentinel);
+    const std::string list = readFile("Gorvant.BUL");
+    ASSERT_NE(list.find("Able"), std::string::npos) << list;
+    EXPECT_EQ(list.find("Able", list.find("Able") + 1), std::string::npos) << list;
+}
+
+// A disk too full for the ledger still takes the game's small pending file:
+// the result waits there for the next session, and the failure is logged.
+// (Files past a size limit fail to be written as on a full disk.)
+TEST_F(WholeGame, ALedgerThatCannotBeWrittenKeepsTheResultPending) {
+    std::string players;
+    for (int k = 0; k < 60; ++k) players += record("PLAYER " + std::to_string(k), k, "12-01-2026");
+    writeFile("money.dat", players + kSentinel);
+    plan = "Q";
+    // The game runs in a child process of its own, where the limit is set
+    // once the game is under way (the test's own output must not meet it).
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        atFirstQuestion = [] {
+            const struct rlimit small = {1024, RLIM_INFINITY};
+            setrlimit(RLIMIT_FSIZE, &small);
+        };
+        _exit(play());
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ledger(), players + kSentinel);
+    std::string kept, keptName;
+    for (const auto& e : std::filesystem::directory_iterator(".")) {
+        if (e.path().filename().string().rfind("pending-node", 0) == 0) {
+            keptName = e.path().filename().string();
+            kept = readFile(keptName);
+        }
+    }
+    const std::string head = "\"game\",\"JOHN DOE\",0,\"" + std::string(kToday) + "\",\"";
+    EXPECT_EQ(kept.substr(0, head.size()), head) << kept;
+    EXPECT_NE(readFile("gorvant.log").find("the ledger cannot be written (Device I/O Error): the result of this "
+                                           "game is kept in " + keptName),
+              std::string::npos)
+        << readFile("gorvant.log");
+    EXPECT_NE(readFile("TULVEX.ERR").find("ERROR #  57 "), std::string::npos);
+
+    restart();
+    writeFile("money.dat", players + kSentinel);
+    session.fullName = "ANN";
+    plan = "Q";
+    EXPECT_EQ(play(), 0);
+    EXPECT_EQ(ledger(), players + record("JOHN DOE", 0, kToday) + record("ANN", 0, kToday) + kSentinel);
+    EXPECT_FALSE(std::filesystem::exists(keptName));
+}
+
+namespace {
+std::vector<std::string> systemLogLines;
+void keepSystemLogLine(const std::string& line) { systemLogLines.push_back(line); }
+}  // namespace
+
+// A folder where the end of a game cannot be written (here: a lock that
+// cannot be used) ends the session before the title, told to the system
+// log as well as to the logs the folder still takes.
+TEST_F(WholeGame, AGameThatCouldNotBeSavedIsNeverStarted) {
+    std::filesystem::create_directory("gorvant.lck");
+    systemLogLines.clear();
+    setSystemLogSink(&keepSystemLogLine);
+    const int code = play();
+    setSystemLogSink(nullptr);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(s.line.sent.find("TITLE PICTURE"), std::string::npos);
+    EXPECT_EQ(ledger(), kSentinel);
+    ASSERT_EQ(systemLogLines.size(), 1u);
+    EXPECT_NE(systemLogLines[0].find("cannot start: the door folder's lock "), std::string::npos)
+        << systemLogLines[0];
+    EXPECT_NE(systemLogLines[0].find("gorvant.lck cannot be used"), std::string::npos);
+    EXPECT_NE(readFile("TULVEX.ERR").find("ERROR # "), std::string::npos);
+    EXPECT_NE(readFile("gorvant.log").find("no game could be saved"), std::string::npos) << readFile("gorvant.log");
 }
 
 TEST_F(WholeGame, AnotherNodesResultWrittenDuringTheGameIsKept) {

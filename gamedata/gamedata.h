@@ -88,6 +88,23 @@ std::size_t ledgerPlayers(const std::vector<LedgerRecord>& records);
 inline constexpr const char* kSentinelName = "dummy record";
 // The ledger's closing record.
 bool isSentinel(const LedgerRecord& record);
+// Whether a record is the caller's: his name without regard to the case of
+// its letters (sameName), or exactly the name he had under the former marks
+// (formerCallerNameFrom; empty when there is none to look for).
+bool isCallersRecord(const LedgerRecord& record, const std::string& name,
+                     const std::string& formerName);
+// Of two records of one player (a ledger kept before names were matched
+// without regard to case may hold both), whether `a` holds the later game:
+// the later date, then the more money (money only grows in a season).
+bool laterGame(const LedgerRecord& a, const LedgerRecord& b);
+// The caller's standing among the first `players` records: the record of his
+// latest game (laterGame) of all that are his (isCallersRecord), or none.
+std::optional<std::size_t> findStanding(const std::vector<LedgerRecord>& records,
+                                        std::size_t players, const std::string& name,
+                                        const std::string& formerName);
+// Records of one player (names equal but for case) become one, in the place
+// of the first, with the name and values of the later game (laterGame).
+void mergeSameNames(std::vector<LedgerRecord>& players);
 // The ledger's records as a session reads them. A missing, empty or cut-off
 // ledger is a failure; so is one that could not be written back exactly as it
 // stands, which is left untouched and named in the log.
@@ -107,6 +124,10 @@ struct PendingResult {
     i32 money = 0;
     std::string date;
     std::uint64_t endedNs = 0;
+    // The caller's name under the former marks, when his record may still be
+    // kept under it: that record is his too, and takes his name. Known only
+    // to the session that played (never written to a pending file).
+    std::string formerName;
 };
 // The wall clock in nanoseconds since 1970 UTC.
 std::uint64_t wallClockNs();
@@ -127,6 +148,12 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
 // A hang-up then ends the session as a hang-up does; a lock file that
 // cannot be used is still reported.
 void keepPending(const std::vector<PendingResult>& mine, int lockError);
+
+// Whether this session could save a game's end: a pending file and the
+// ledger written in the door folder, its lock taken and its log appended to,
+// each tried as the end of a game does it (nothing is left behind). Returns
+// "" when all can be, otherwise the reason, with the error code in `code`.
+std::string saveProblem(int& code);
 
 // ---- The seasons --------------------------------------------------------------------------
 // Bowls.dat: how many BBS Bowls were won in this door folder (counted from

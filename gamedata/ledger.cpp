@@ -17,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <unordered_map>
 
 #include "bulletins/bulletins.h"
 #include "display/display.h"
@@ -308,6 +309,27 @@ std::string ownPendingFile() {
     return kPendingPrefix + std::to_string(session.nodeNumber) + "-" + std::to_string(getpid()) + kPendingSuffix;
 }
 
+// The ledger or a file committed with it could not be written (a full disk,
+// usually): nothing of the commit shows, the pending files folded stay, and
+// this game's result is kept in its own pending file (a few bytes, where the
+// ledger needs room for every player) to be folded in by the next session.
+[[noreturn]] void keepAfterFailedCommit(const std::vector<PendingResult>& mine,
+                                        const std::string& pendingName, int failure) {
+    const std::string why = "the ledger cannot be written (" + errorMessage(failure) + ")";
+    if (mine.empty()) {
+        doorLog(why + ": pending results stay for the next session");
+    } else {
+        const int kept = files::replaceAtomically(pendingName, pendingText(mine));
+        if (kept == 0)
+            doorLog(why + ": the result of this game is kept in " + pendingName +
+                    " until the next session can fold it in");
+        else
+            doorLog(why + " and the result of this game cannot be kept pending either (" +
+                    errorMessage(kept) + "): it is lost");
+    }
+    reportError(failure, 0);
+}
+
 }  // namespace
 
 bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& extras) {
@@ -385,8 +407,9 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
         // his record had (a clock set back, nodes in other time zones).
         bool found = false;
         for (LedgerRecord& record : records) {
-            if (record.name != r.name) continue;
+            if (!isCallersRecord(record, r.name, r.formerName)) continue;
             found = true;
+            record.name = r.name;  // as the board gave it last
             record.money = r.money;
             record.date = r.date;
         }
@@ -398,10 +421,14 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
         enterBestScore(list, r.name, r.money);
     }
 
+    // One record per player: a ledger kept before names were matched without
+    // regard to case is put right at its first commit.
+    mergeSameNames(records);
+
     files::ReplaceGroup group;
+    int failure = 0;  // the first file that cannot be written stops the commit
     auto stage = [&](const std::string& name, const std::string& text) {
-        const int code = group.stage(name, text);
-        if (code != 0) reportError(code, 0);
+        if (failure == 0) failure = group.stage(name, text);
     };
     std::size_t durableFirst = 0;
     std::string ahead;
@@ -430,8 +457,11 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
         stage("winner.dat", dataRecord({quotedValue(winner)}));
         stage(kSeasonFileName, seasonRecordText(season));
     }
-    const int code = group.commit(durableFirst);
-    if (code != 0) reportError(code, 0);
+    if (failure == 0) failure = group.commit(durableFirst);
+    if (failure != 0) {
+        group.discard();  // the room its files took is free for the pending result
+        keepAfterFailedCommit(mine, ahead, failure);
+    }
     // The ledger holds them now: the pending files go before anything else
     // runs, so that nothing later can leave them to be folded again.
     if (!ahead.empty()) folded.push_back(ahead);
@@ -461,6 +491,34 @@ bool commitResults(const std::vector<PendingResult>& mine, const CommitExtras& e
     if (!results.empty()) leagueAfterGame(seasonReset, &leagueLedgerPlayers);
     if (!results.empty() && standingsChanged) standingsChanged();
     return true;
+}
+
+std::string saveProblem(int& code) {
+    char cwd[4096];
+    const std::string folder = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string(".");
+    auto problem = [&](int failure, const std::string& what) {
+        code = failure;
+        return what + " (" + errorMessage(failure) + "): no game could be saved";
+    };
+    {
+        // What a game's end writes beside the ledger, written and taken back.
+        files::ReplaceGroup trial;
+        for (const std::string& name : {ownPendingFile(), std::string("money.dat")}) {
+            const int failure = trial.stage(name, "");
+            if (failure != 0)
+                return problem(failure, "the door folder " + folder + " cannot take a new " +
+                                            (name == "money.dat" ? name : "pending file"));
+        }
+    }
+    {
+        files::DirLock lock(".", 0);
+        if (lock.error() != 0 && lock.error() != files::kLockTimeout)
+            return problem(lock.error(), "the door folder's lock " + folder + "/gorvant.lck cannot be used");
+    }
+    const int logged = files::append(files::resolve(kDoorLogName), "");
+    if (logged != 0) return problem(logged, folder + "/" + kDoorLogName + " cannot be written");
+    code = 0;
+    return "";
 }
 
 void keepPending(const std::vector<PendingResult>& mine, int lockError) {
@@ -501,6 +559,43 @@ void foldPendingResults() {
         return;
     }
     commitResults({}, {});
+}
+
+bool isCallersRecord(const LedgerRecord& record, const std::string& name,
+                     const std::string& formerName) {
+    return sameName(record.name, name) || (!formerName.empty() && record.name == formerName);
+}
+
+bool laterGame(const LedgerRecord& a, const LedgerRecord& b) {
+    const long da = dateKey(a.date), db = dateKey(b.date);
+    if (da != db) return da > db;
+    return a.money > b.money;
+}
+
+std::optional<std::size_t> findStanding(const std::vector<LedgerRecord>& records,
+                                        std::size_t players, const std::string& name,
+                                        const std::string& formerName) {
+    std::optional<std::size_t> best;
+    for (std::size_t k = 0; k < players && k < records.size(); ++k) {
+        if (!isCallersRecord(records[k], name, formerName)) continue;
+        if (!best || laterGame(records[k], records[*best])) best = k;
+    }
+    return best;
+}
+
+void mergeSameNames(std::vector<LedgerRecord>& players) {
+    std::unordered_map<std::string, std::size_t> kept;  // upper-case name -> place in `merged`
+    std::vector<LedgerRecord> merged;
+    merged.reserve(players.size());
+    for (LedgerRecord& record : players) {
+        const auto [at, fresh] = kept.emplace(upperText(record.name), merged.size());
+        if (fresh) {
+            merged.push_back(std::move(record));
+        } else if (laterGame(record, merged[at->second])) {
+            merged[at->second] = std::move(record);
+        }
+    }
+    players = std::move(merged);
 }
 
 std::string storedName(const std::string& name) {

@@ -22,7 +22,7 @@ TEST(GameNames, StandInKeepsCallersApart) {
     EXPECT_EQ(callerNameFrom("Pat O'Hara", 0), "Pat O'Hara");
     const std::string a = callerNameFrom("\x1b\x1b", 0);
     EXPECT_EQ(a.substr(0, 7), "Caller ");
-    EXPECT_EQ(a.size(), 15u);
+    EXPECT_EQ(a.size(), 7u + nametext::kMarkDigits);
     EXPECT_EQ(a.find_first_not_of("0123456789ABCDEF", 7), std::string::npos) << a;
     EXPECT_EQ(callerNameFrom("\x1b\x1b", 0), a);
     const std::string others[] = {callerNameFrom("\x1b", 0),     callerNameFrom("\x01\x02", 0),
@@ -63,33 +63,60 @@ TEST(GameNames, FilterDropsControlsAndBothFormsOfTheCsi) {
 // the ledger), whatever the filter, the quote of the data form and the cap
 // take out; and no name is longer than the cap.
 TEST(GameNames, DifferentRawNamesNeverShareAStoredName) {
+    using nametext::formerMarkDigits;
+    using nametext::markDigits;
     const std::string long70(70, 'x');
     const std::string raws[] = {
         "Jo \"Ace\" Smith",
         "Jo 'Ace' Smith",
         "Jo 'Ace'\x01 Smith",
         "Jo 'Ace' Smith\x1b",
-        "Jo 'Ace' Smith #" + nametext::hashDigits("Jo \"Ace\" Smith"),
-        "Jo 'Ace' Smith #" + nametext::hashDigits("Jo 'Ace'\x01 Smith"),
-        "Caller " + nametext::hashDigits(std::string("\x1b") + "0"),
+        "Jo 'Ace' Smith #" + markDigits("JO \"ACE\" SMITH"),
+        "Jo 'Ace' Smith #" + markDigits("JO 'ACE'\x01 SMITH"),
+        "Jo 'Ace' Smith #" + formerMarkDigits("Jo \"Ace\" Smith"),
+        "Caller " + markDigits(std::string("\x1b") + "0"),
+        "Caller " + formerMarkDigits(std::string("\x1b") + "0"),
         "\x1b",
         long70,
         long70 + "y",
         std::string(60, 'x'),
-        std::string(50, 'x') + " #" + nametext::hashDigits(long70),
+        std::string(26, 'x') + " #" + markDigits(upperText(long70)),
     };
+    // Stored names are compared as the ledger compares them: without
+    // regard to case.
     std::set<std::string> stored;
     for (const std::string& raw : raws) {
         const std::string name = callerNameFrom(raw, 0);
         EXPECT_LE(storedName(name).size(), kNameCap) << raw;
         EXPECT_EQ(callerNameFrom(raw, 0), name);
-        EXPECT_TRUE(stored.insert(storedName(name)).second) << raw << " -> " << name;
+        EXPECT_TRUE(stored.insert(upperText(storedName(name))).second) << raw << " -> " << name;
     }
     EXPECT_EQ(callerNameFrom("Jo 'Ace' Smith", 0), "Jo 'Ace' Smith");
     EXPECT_EQ(callerNameFrom(std::string(60, 'x'), 0), std::string(60, 'x'));
-    EXPECT_EQ(callerNameFrom("Jo \"Ace\" Smith", 0), "Jo \"Ace\" Smith #B46368C0");
-    EXPECT_EQ(storedName(callerNameFrom("Jo \"Ace\" Smith", 0)), "Jo 'Ace' Smith #B46368C0");
+    EXPECT_EQ(callerNameFrom("Jo \"Ace\" Smith", 0), "Jo \"Ace\" Smith #" + markDigits("JO \"ACE\" SMITH"));
     EXPECT_EQ(callerNameFrom(std::string(10'000'000, 'N'), 0).size(), kNameCap);
+    // A name that copies a mark in lower case is marked too.
+    EXPECT_FALSE(sameName(callerNameFrom("Jo 'Ace' Smith #" + lowerText(markDigits("JO \"ACE\" SMITH")), 0),
+                          storedName(callerNameFrom("Jo \"Ace\" Smith", 0))));
+    EXPECT_FALSE(sameName(callerNameFrom("caller " + lowerText(markDigits("\x1b" "0")), 0),
+                          callerNameFrom("\x1b", 0)));
+    // One caller whose board writes his name in two cases: one player.
+    EXPECT_TRUE(sameName(callerNameFrom("ABLE \"A\" BAKER", 3), callerNameFrom("Able \"A\" Baker", 3)));
+    EXPECT_TRUE(sameName(callerNameFrom("\x01", 3), callerNameFrom("\x01", 3)));
+    // The names the former 32-bit marks gave, still found in old ledgers.
+    EXPECT_EQ(formerCallerNameFrom("Jo \"Ace\" Smith", 0), "Jo \"Ace\" Smith #B46368C0");
+    EXPECT_EQ(formerCallerNameFrom("Jo 'Ace' Smith", 0), "Jo 'Ace' Smith");
+    EXPECT_EQ(formerCallerNameFrom("\x1b\x1b", 0).size(), 15u);
+}
+
+// The mark's hash is SHA-256 (the published test vectors, one of them
+// across the padding's block boundary).
+TEST(GameNames, MarkDigitsAreTheFirst128BitsOfSha256) {
+    EXPECT_EQ(nametext::markDigits(""), "E3B0C44298FC1C149AFBF4C8996FB924");
+    EXPECT_EQ(nametext::markDigits("abc"), "BA7816BF8F01CFEA414140DE5DAE2223");
+    EXPECT_EQ(nametext::markDigits("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248D6A61D20638B8E5C026930C3E6039");
+    EXPECT_EQ(nametext::markDigits(std::string(1000, 'a')), "41EDECE42D63E8D9BF515A9BA6932E1C");
 }
 
 TEST(GameLedger, ReadExactlyOrNotAtAll) {

@@ -45,6 +45,13 @@ public:
         resume();
         return result;
     }
+    // Where the key readKey() returned last was typed: 0 for this console's
+    // own keyboard, which stays while the door runs; another number for a
+    // keyboard that may go away (a monitor's), never used again for another.
+    virtual unsigned long lastKeySource() const { return 0; }
+    // Whether that keyboard has gone (a monitor detached or its connection
+    // closed): its sysop is no longer there.
+    virtual bool keySourceGone(unsigned long source) const { return source != 0; }
 };
 
 // No sysop terminal: nothing shown, no keys.

@@ -445,7 +445,7 @@ bool allDigits(const std::string& text) {
 }  // namespace
 
 int followableTarget(const std::string& path, std::string& target) {
-    return linkTarget(path, target, "written");
+    return linkTarget(path, target, "read");
 }
 
 int ReplaceGroup::stage(const std::string& name, const std::string& bytes) {

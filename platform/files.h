@@ -107,6 +107,8 @@ public:
     // Returns 0 or an error code. A failure before the renames leaves every
     // file as it was.
     int commit(std::size_t durableFirst = 0);
+    // Removes the temporaries not yet committed (as the destructor does).
+    void discard();
 
 private:
     struct Staged {
@@ -114,7 +116,6 @@ private:
         int fd = -1;
     };
     std::vector<Staged> staged_;
-    void discard();
 };
 
 // While one of these lives, replaceAtomically leaves out the flush of the

@@ -2,6 +2,7 @@
 #include "platform/node_socket.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -98,7 +99,34 @@ int nodeOfSocketName(const std::string& name) {
     return std::atoi(digits.c_str());
 }
 
-std::string checkRunFolder(const std::string& folder, bool& missing) {
+namespace {
+std::string userText(uid_t uid) {
+    const passwd* pw = getpwuid(uid);
+    return "uid " + std::to_string(uid) + (pw && pw->pw_name ? " (" + std::string(pw->pw_name) + ")" : "");
+}
+
+bool trustedUser(uid_t uid, uid_t doorOwner) {
+    return uid == geteuid() || uid == 0 || uid == doorOwner;
+}
+
+// Who is trusted, after the owner of what is refused.
+constexpr const char* kTrusted = ", who is neither you, root nor the door folder's owner";
+
+std::string modeText(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+}  // namespace
+
+std::string ownRuntimeFolder(const char* xdgRuntimeDir) {
+    if (!xdgRuntimeDir || !*xdgRuntimeDir) return "";
+    struct stat st {};
+    if (stat(xdgRuntimeDir, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return "";
+    return xdgRuntimeDir;
+}
+
+std::string checkRunFolder(const std::string& folder, bool& missing, uid_t doorOwner) {
     missing = false;
     struct stat st {};
     if (lstat(folder.c_str(), &st) != 0) {
@@ -106,31 +134,36 @@ std::string checkRunFolder(const std::string& folder, bool& missing) {
             missing = true;
             return "";
         }
-        return "cannot use the run folder " + folder + ": " + errnoText(errno);
+        return "the run folder " + folder + " cannot be looked into: " + errnoText(errno);
     }
-    if (!S_ISDIR(st.st_mode)) return "the run folder " + folder + " is not a folder";
-    if (st.st_uid != geteuid() && st.st_uid != 0) {
-        return "the run folder " + folder + " belongs to uid " + std::to_string(st.st_uid) +
-               ", neither to uid " + std::to_string(geteuid()) + " nor to root: not used";
-    }
-    if ((st.st_mode & 022) != 0) {
-        char mode[8];
-        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-        return "the run folder " + folder + " may be written by others (mode " + mode +
-               "): not used";
-    }
+    if (!S_ISDIR(st.st_mode)) return "the run folder " + folder + " is not a folder: not used";
+    if (!trustedUser(st.st_uid, doorOwner))
+        return "the run folder " + folder + " belongs to " + userText(st.st_uid) + kTrusted +
+               ": not used";
+    if ((st.st_mode & 022) != 0)
+        return "the run folder " + folder + " may be written by others (mode " +
+               modeText(st.st_mode) + "): not used";
     return "";
 }
 
-std::string peerFault(int fd) {
+std::string checkSocket(const std::string& path, uid_t doorOwner) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return path + " cannot be looked at: " + errnoText(errno);
+    if (!trustedUser(st.st_uid, doorOwner))
+        return "its socket belongs to " + userText(st.st_uid) + kTrusted;
+    // Its mode says who may connect, which the node itself judges (the door
+    // turns away a monitor of another user): it need not be closed here.
+    return "";
+}
+
+std::string peerFault(int fd, uid_t doorOwner) {
     ucred cred{};
     socklen_t length = sizeof cred;
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
         return "the user of the process listening there could not be learned";
-    if (cred.uid != geteuid() && cred.uid != 0) {
-        return "the process listening there (pid " + std::to_string(cred.pid) + ") runs as uid " +
-               std::to_string(cred.uid) + ", neither as uid " + std::to_string(geteuid()) +
-               " nor as root";
+    if (!trustedUser(cred.uid, doorOwner)) {
+        return "the process listening there (pid " + std::to_string(cred.pid) + ") runs as " +
+               userText(cred.uid) + kTrusted;
     }
     return "";
 }
@@ -366,6 +399,7 @@ void MonitorConsole::acceptPeers() {
         peer->fd = fd;
         peer->uid = cred.uid;
         peer->helloByMs = nodesock::nowMs() + kHelloWaitMs;
+        peer->source = nextSource_++;
         peers_.push_back(std::move(peer));
         readPeer(*peers_.back());  // its hello is usually there already
     }
@@ -516,6 +550,7 @@ std::string MonitorConsole::readKey() {
     std::string key = inner_->readKey();
     if (!key.empty()) {
         lastKeyFrom_ = -1;
+        lastKeySource_ = 0;
         return key;
     }
     // New monitors are taken in by show(), which every wait runs first; a
@@ -523,9 +558,18 @@ std::string MonitorConsole::readKey() {
     if (!peers_.empty()) service();
     if (keys_.empty()) return "";
     lastKeyFrom_ = keys_.front().first;
+    for (const auto& peer : peers_)
+        if (peer->fd == lastKeyFrom_) lastKeySource_ = peer->source;
     key = keys_.front().second;
     keys_.pop_front();
     return key;
+}
+
+bool MonitorConsole::keySourceGone(unsigned long source) const {
+    if (source == 0) return false;
+    for (const auto& peer : peers_)
+        if (peer->source == source) return peer->gone || !peer->watcher;
+    return true;
 }
 
 bool MonitorConsole::keyWaiting() {

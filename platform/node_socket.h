@@ -25,20 +25,28 @@ namespace nodesock {
 std::vector<std::string> runFolders(const std::string& doorFolder,
                                     const std::string& xdgRuntimeDir);
 std::string socketPath(const std::string& runFolder, int node);
+// The runtime folder named by XDG_RUNTIME_DIR when it is this process's own
+// folder, else "": a user that root's commands became keeps root's setting,
+// which names a folder it may not use.
+std::string ownRuntimeFolder(const char* xdgRuntimeDir);
 // The node number of a socket's file name ("node12.sock", "node0.sock"), -1
 // for others.
 int nodeOfSocketName(const std::string& name);
 
 // Whether `gorvant --nodes` and `--monitor` may trust a run folder: a real
-// folder (not a link) owned by the user running them or by root, that
-// neither its group nor others may write. Returns "" when it may, otherwise
-// the reason; `missing` is set (with "") when there is no such folder.
-std::string checkRunFolder(const std::string& folder, bool& missing);
+// folder (not a link) owned by the user running them, by root or by
+// `doorOwner` (the door folder's owner, as whom the board runs its doors),
+// that neither its group nor others may write. Returns "" when it may,
+// otherwise the reason as a sentence; `missing` is set (with "") when there
+// is no such folder.
+std::string checkRunFolder(const std::string& folder, bool& missing, uid_t doorOwner);
+// The same for a node's socket found in a trusted run folder: its owner.
+std::string checkSocket(const std::string& path, uid_t doorOwner);
 
 // Whether the process on the other end of a connected Unix socket runs as
-// this process's user or as root (as the door asks of a monitor): "" when it
-// does, otherwise the reason.
-std::string peerFault(int fd);
+// this process's user, as root or as `doorOwner` (as the sysop's commands
+// ask of a node): "" when it does, otherwise the reason.
+std::string peerFault(int fd, uid_t doorOwner);
 
 // Creates the folder (and its parent) mode 0700 when missing and checks that
 // it is the door's own and not open to others. Returns "" or the reason.
@@ -93,6 +101,8 @@ class MonitorConsole : public LocalConsole {
     void suspend() override { inner_->suspend(); }
     void resume() override { inner_->resume(); }
     int runShell(const std::function<int()>& localShell) override;
+    unsigned long lastKeySource() const override { return lastKeySource_; }
+    bool keySourceGone(unsigned long source) const override;
 
     int watchers() const;
 
@@ -108,6 +118,7 @@ class MonitorConsole : public LocalConsole {
         std::size_t queued = 0;
         bool shellDone = false;
         std::int64_t helloByMs = 0;  // when it must have said hello
+        unsigned long source = 0;    // its number as a key source (from 1)
     };
 
     void service();
@@ -127,6 +138,8 @@ class MonitorConsole : public LocalConsole {
     std::vector<std::unique_ptr<Peer>> peers_;
     std::deque<std::pair<int, std::string>> keys_;  // (peer fd, key)
     int lastKeyFrom_ = -1;                          // -1: the inner console
+    unsigned long lastKeySource_ = 0;               // 0: the inner console
+    unsigned long nextSource_ = 1;
     monitor::Picture sent_;
     bool sentValid_ = false;
 };

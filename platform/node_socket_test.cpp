@@ -245,28 +245,36 @@ TEST_F(NodeSocketTest, StuckMonitorHasABoundedQueueAndThenGetsAWholeScreen) {
 
 namespace {
 
-// What the readers (--nodes, --monitor) accept as a run folder: their own or
-// root's, written by nobody else, and a folder rather than a link to one.
+// What the readers (--nodes, --monitor) accept as a run folder: their own,
+// root's or the door folder's owner's, written by nobody else, and a folder
+// rather than a link to one.
 TEST_F(NodeSocketTest, ReadersTrustOnlyARunFolderNobodyElseMayWrite) {
     bool missing = false;
     chmod(folder.c_str(), 0755);
-    EXPECT_EQ(nodesock::checkRunFolder(folder, missing), "");
+    EXPECT_EQ(nodesock::checkRunFolder(folder, missing, geteuid()), "");
     EXPECT_FALSE(missing);
     for (mode_t mode : {0775, 0757, 01777}) {
         chmod(folder.c_str(), mode);
-        EXPECT_NE(nodesock::checkRunFolder(folder, missing).find("may be written by others"),
+        EXPECT_NE(nodesock::checkRunFolder(folder, missing, geteuid()).find("may be written by others"),
                   std::string::npos)
             << std::oct << mode;
     }
     chmod(folder.c_str(), 0700);
     const std::string link = (dir.path / "linked").string();
     ASSERT_EQ(symlink(folder.c_str(), link.c_str()), 0);
-    EXPECT_NE(nodesock::checkRunFolder(link, missing).find("is not a folder"), std::string::npos);
-    EXPECT_EQ(nodesock::checkRunFolder((dir.path / "none").string(), missing), "");
+    EXPECT_NE(nodesock::checkRunFolder(link, missing, geteuid()).find("is not a folder"), std::string::npos);
+    EXPECT_EQ(nodesock::checkRunFolder((dir.path / "none").string(), missing, geteuid()), "");
     EXPECT_TRUE(missing);
     if (geteuid() == 0) {
         ASSERT_EQ(chown(folder.c_str(), 4321, 4321), 0);
-        EXPECT_NE(nodesock::checkRunFolder(folder, missing).find("belongs to uid 4321"),
+        EXPECT_EQ(nodesock::checkRunFolder(folder, missing, geteuid()),
+                  "the run folder " + folder +
+                      " belongs to uid 4321, who is neither you, root nor the door folder's owner: not used");
+        // The board runs its doors as the door folder's owner: root trusts
+        // that user's run folder.
+        EXPECT_EQ(nodesock::checkRunFolder(folder, missing, 4321), "");
+        chmod(folder.c_str(), 0770);
+        EXPECT_NE(nodesock::checkRunFolder(folder, missing, 4321).find("may be written by others"),
                   std::string::npos);
     }
 }

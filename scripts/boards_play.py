@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """One caller through one board entry, for scripts/boards.sh.
 
-  boards_play.py KIND KIT PORT USER PASSWORD ENTRY FOLDER EXE game|hangup
+  boards_play.py KIND KIT PORT USER PASSWORD ENTRY FOLDER EXE game|chat|again|hangup
 
 KIND is synchronet, enigma or wwiv (the kit's caller.py is used); ENTRY the
 entry's name in the board's list (ENiGMA: its command code); FOLDER the door
@@ -10,8 +10,14 @@ by which the door's process is found.
 
 game: logs on, opens the entry, plays all 16 questions (every fourth answer
 wrong on purpose, each verdict checked), takes the top ten and waits for the
-board's list. hangup: logs on, opens the entry, drops the line at the first
-question and waits for the door's process to end.
+board's list. chat: the same game, and before the third answer the sysop
+runs `gorvant --monitor` on the node (as the door's user, GORVANT_BOARDS_USER,
+on a terminal of its own), starts a chat with F10, types a line and detaches
+with Ctrl-] in the middle of the chat: the caller must get the game back and
+answer the question. again: a caller who has played today opens the entry
+(another entry of the same board): the door must tell them to come back
+tomorrow, and no question may come. hangup: logs on, opens the entry, drops
+the line at the first question and waits for the door's process to end.
 
 Prints one line of JSON (node, seconds from the entry's key to the complete
 title, seconds in the game, seconds from the hang-up to the door's exit) and
@@ -161,6 +167,98 @@ def wait_until(line, pred, limit, what):
         fail(line, "no %s within %.0f s" % (what, limit))
 
 
+class Monitor:
+    """`gorvant --monitor FOLDER NODE` on a pseudo-terminal of 80 x 25, run as
+    the door's user as a sysop would run it; what it shows is read away by a
+    thread so that it never blocks."""
+
+    def __init__(self, node):
+        import fcntl
+        import pty
+        import struct
+        import termios
+        import threading
+        user = os.environ.get("GORVANT_BOARDS_USER", "")
+        argv = [EXE, "--monitor", FOLDER, str(node)]
+        if user and os.geteuid() == 0:
+            import pwd
+            home = pwd.getpwnam(user).pw_dir
+            argv = ["/usr/sbin/runuser", "-u", user, "--", "/usr/bin/env", "HOME=" + home] + argv
+        self.out = b""
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.environ["TERM"] = "xterm"
+            os.environ.pop("XDG_RUNTIME_DIR", None)
+            os.chdir(FOLDER)
+            os.execv(argv[0], argv)
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 26, 80, 0, 0))
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        while True:
+            try:
+                data = os.read(self.fd, 4096)
+            except OSError:
+                return
+            if not data:
+                return
+            self.out += data
+
+    def send(self, keys):
+        os.write(self.fd, keys)
+
+    def wait(self, text, limit=10.0):
+        end = time.monotonic() + limit
+        while time.monotonic() < end:
+            if text in self.out:
+                return True
+            time.sleep(0.05)
+        return False
+
+    def close(self):
+        try:
+            os.kill(self.pid, 15)
+        except OSError:
+            pass
+        for _ in range(100):
+            if os.waitpid(self.pid, os.WNOHANG)[0]:
+                break
+            time.sleep(0.05)
+        os.close(self.fd)
+
+
+def chat_and_detach(line, pid):
+    """The sysop's chat, left with Ctrl-] in its middle: the caller gets the
+    game back. Returns the seconds from the detach to the question again."""
+    m = Monitor(node_of(pid))
+    try:
+        if not m.wait(b"Answer T/F/Q ?"):
+            fail(line, "the monitor did not show the node:\n%r" % m.out[-2000:])
+        m.send(b"\x1b[21~")  # F10
+        wait_until(line, lambda: "Sysop CHAT active at" in line.text(), 10, "the sysop's chat")
+        m.send(b"hello caller\r")
+        wait_until(line, lambda: "hello caller" in line.text(), 10, "the sysop's words")
+        detached = time.monotonic()
+        m.send(b"\x1d")  # Ctrl-]: the monitor goes, in the middle of the chat
+        end = time.monotonic() + 10
+        ended = False
+        while time.monotonic() < end:
+            line.poll(0.2, 0.5)
+            text = line.text()
+            ended = ended or "Sysop CHAT ended" in text or "Sysop CHAT active" not in text
+            paused = "Press (ENTER) to Continue" in text
+            if ended and paused:
+                line.send("\r")
+            elif ended and QUESTION in line.row(20):
+                break
+        else:
+            fail(line, "the caller is still in the chat 10 s after the monitor detached")
+        return round(time.monotonic() - detached, 3)
+    finally:
+        m.close()
+
+
 def main():
     line = Line()
     try:
@@ -211,7 +309,11 @@ def run(line):
         if over and TRACE:
             sys.stderr.write("%.2f after the game\n%s\n" % (time.monotonic(), line.dump()))
         if "Once a Day" in text:
-            fail(line, "the door refused the caller (once a day)")
+            if MODE != "again":
+                fail(line, "the door refused the caller (once a day)")
+            if not over:
+                result["refused"] = True
+                over = True
         if "Game Over" in line.row(6):
             over = True
         if "Press (ENTER) to Continue" in text:
@@ -242,7 +344,11 @@ def run(line):
                     sys.exit(1)
                 print(json.dumps(result))
                 return
+            if MODE == "again":
+                fail(line, "a caller who played today on another entry got a question")
             asked += 1
+            if MODE == "chat" and asked == 3:
+                result["chat"] = chat_and_detach(line, pids[0])
             right = key.get(line.row(18)[5:].strip()[:60])
             if right is None:
                 fail(line, "question %d is not in Triv1.dat" % asked)
@@ -260,6 +366,12 @@ def run(line):
             wait_until(line, lambda: line.text() != before or line.at_board(), 30, "the door")
     result["questions"] = asked
     result["game"] = round(time.monotonic() - opened, 3)
+    if MODE == "again":
+        if not result.get("refused"):
+            fail(line, "the door did not refuse a caller who played today")
+        line.logoff()
+        print(json.dumps(result))
+        return
     if asked != 16:
         fail(line, "the game ended after %d questions" % asked)
     line.logoff()

@@ -2,10 +2,6 @@
 """The door as a door server's door on the Synchronet kit, called over RLogin
 as client boards call it (scripts/boards.sh runs it; see docs/door-server.md).
 
-  boards_rlogin.py paste SETUP-OUTPUT
-      prints the entry of `gorvant --setup DIR --bbs door-server` as the
-      kit's `board.sh add-door` takes it, one argument a line: CODE, NAME,
-      COMMAND LINE, socket|stdio, drop file, start-up directory
   boards_rlogin.py play KIT RLOGIN-PORT CODE DOOR-FOLDER EXE
       plays through RLogin: [AAA]Jane and [BBB]Jane each a whole game (two
       players, each shown with a board in the top ten, the caller's own
@@ -23,21 +19,6 @@ import sys
 import time
 
 BOARD_NAMES = "AAA = Alpha BBS\r\n"
-
-
-def paste(setup_output):
-    text = open(setup_output, encoding="utf-8", errors="replace").read()
-    fields = dict(re.findall(r"^  (Name|Internal Code|Start-up Directory|Command Line|I/O Method|"
-                             r"BBS Drop File Type)\s{2,}(.+?)\s*$", text, re.M))
-    missing = [k for k in ("Name", "Internal Code", "Start-up Directory", "Command Line", "I/O Method",
-                           "BBS Drop File Type") if k not in fields]
-    if missing:
-        sys.exit("no %s in what --setup printed" % ", ".join(missing))
-    io = "socket" if fields["I/O Method"].lower() == "socket" else "stdio"
-    drop = "door32.sys" if fields["BBS Drop File Type"].startswith("DOOR32") else "door.sys"
-    for value in (fields["Internal Code"], fields["Name"], fields["Command Line"], io, drop,
-                  fields["Start-up Directory"]):
-        print(value)
 
 
 def question_bank(folder):
@@ -192,9 +173,7 @@ def play(kit, port, code, folder, exe):
 
 
 def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "paste":
-        paste(sys.argv[2])
-    elif len(sys.argv) == 7 and sys.argv[1] == "play":
+    if len(sys.argv) == 7 and sys.argv[1] == "play":
         try:
             play(sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5], sys.argv[6])
         except (Failed, TimeoutError) as e:

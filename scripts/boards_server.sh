@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The door as a door server's door, proven on the Synchronet kit: starts the
 # kit's board with its RLogin server (--rlogin), makes the door folder with
-# `gorvant --setup DIR --bbs door-server`, adds the entry as --setup printed
-# it, and plays through RLogin as client boards call (scripts/boards_rlogin.py:
+# `gorvant --setup DIR --bbs door-server`, runs its --check line, pastes the
+# entry as --setup printed it (scripts/boards_paste.py), and plays through RLogin as client boards call (scripts/boards_rlogin.py:
 # [AAA]Jane and [BBB]Jane each a whole game, [aaa]JANE refused, a hang-up in
 # the middle of a question, the board's own top ten offered).
 #
@@ -59,18 +59,31 @@ t=$SECONDS
 as_user "$kit/board.sh" start "$board" "$port" --rlogin "$rport" >"$work/server-start.log" 2>&1 ||
     fail "the kit's board did not start with RLogin: $(tail -5 "$work/server-start.log")"
 # as root --setup hands the folder to the user the board runs its doors as
-as_user "$exe" --setup "$doors" --bbs door-server --nodes 4 ${user:+--user "$user"} >"$work/setup-door-server.txt" 2>&1 ||
-    fail "gorvant --setup --bbs door-server: $(cat "$work/setup-door-server.txt")"
+if [ -n "$user" ]; then
+    "$exe" --setup "$doors" --bbs door-server --nodes 4 --user "$user" >"$work/setup-door-server.txt" 2>&1
+else
+    "$exe" --setup "$doors" --bbs door-server --nodes 4 >"$work/setup-door-server.txt" 2>&1
+fi || fail "gorvant --setup --bbs door-server: $(cat "$work/setup-door-server.txt")"
 grep -q Warning "$work/setup-door-server.txt" && fail "--setup warns of Synchronet's 100 characters"
-# the entry as --setup printed it, field by field, into the kit's board.sh add-door
-mapfile -t entry < <($py "$root/scripts/boards_rlogin.py" paste "$work/setup-door-server.txt") ||
-    fail "the door-server entry cannot be read from $work/setup-door-server.txt"
-as_user "$kit/board.sh" add-door "$board" "${entry[@]}" >"$work/server-entry.log" 2>&1 ||
-    fail "board.sh add-door: $(cat "$work/server-entry.log")"
-echo "   door server: entry ${entry[0]} (${entry[3]}, ${entry[4]}), RLogin 127.0.0.1:$rport"
+# every --check line --setup printed is clean before the first call
+mapfile -t checks < <($py "$root/scripts/boards_paste.py" checks "$work/setup-door-server.txt")
+[ ${#checks[@]} -gt 0 ] || fail "--setup --bbs door-server printed no --check line"
+for line in "${checks[@]}"; do
+    if ! out=$(as_user bash -c "$line" 2>&1) || grep -q "^Problems:" <<<"$out"; then
+        echo "$out" >&2
+        fail "--check is not clean for --bbs door-server: $line"
+    fi
+done
+# the entry as --setup printed it, pasted as it stands into the board's ctrl/xtrn.ini
+$py "$root/scripts/boards_paste.py" synchronet "$work/setup-door-server.txt" "$board" >"$work/server-entry.log" ||
+    fail "the door-server entry cannot be pasted (see $work/setup-door-server.txt)"
+code=$(sed -n 's/^  Internal Code  *//p' "$work/setup-door-server.txt")
+[ -n "$code" ] || fail "--setup --bbs door-server printed no internal code"
+as_user touch "$board/ctrl/recycle"
+echo "   door server: entry $code ($(cat "$work/server-entry.log")), RLogin 127.0.0.1:$rport"
 # the board re-reads its configuration (a door added less than about 3 s
 # before is unknown to a call)
 sleep 4
-out=$($py "$root/scripts/boards_rlogin.py" play "$kit" "$rport" "${entry[0]}" "$doors" "$exe") ||
+out=$($py "$root/scripts/boards_rlogin.py" play "$kit" "$rport" "$code" "$doors" "$exe") ||
     { tail -5 "$doors/gorvant.log" >&2 2>/dev/null || true; fail "the RLogin plays went wrong"; }
 echo "   door server / RLogin: $out ($((SECONDS - t)) s)"

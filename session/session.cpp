@@ -26,14 +26,6 @@ void resetProgramState() {
     for (auto reset : resets()) reset();
 }
 
-i16 minuteOfDay(const std::string& clockText) {
-    // Each part is taken as a decimal number (" 9" and "9:" are both 9);
-    // two characters each keep the result well inside an integer.
-    double minutes = basic::numberValue(basic::left(clockText, 2)) * 60 +
-                     basic::numberValue(basic::mid(clockText, 4, 2));
-    return static_cast<i16>(std::nearbyint(minutes));
-}
-
 void refreshTimeFields() {
     int current = minuteOfDay(clockTimeText());
     if (current < session.doorStartMinute) current += 1440;

@@ -1,11 +1,13 @@
-// One drop-file format (chosen at build time): the bytes of the file parsed
-// into the session record and, when they parse, written back.
+// One drop-file format (chosen at build time): the format's pure reader on
+// the bytes of the file, from an empty record at a fixed time; when the file
+// is not refused, its record put on the session and written back.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "dropfiles/dropfiles.h"
 #include "dropfiles/formats.h"
+#include "dropread/readers.h"
 #include "session/session.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -15,66 +17,87 @@
 namespace {
 SimClock fuzzClock{2026, 12, 12, 10, 0, 0};
 MemoryConsole fuzzConsole;
+const dropread::Clock readerClock{"10:00:00", "12-12-2026", 0, 0};
 
-int parseAndWrite(const std::string& bytes) {
-    std::string out;
+dropread::Read readBytes(const std::string& bytes) {
 #if defined(FUZZ_PCBOARD_SYS)
-    session.dropFilePath = "/BBS/NODE1/PCBOARD.SYS";
-    if (parsePcboardSys(bytes, 1) == 0) formatPcboardSys(1, out);
+    return dropread::pcboardSys(bytes, 1);
 #elif defined(FUZZ_USERS_SYS)
-    session.dropFilePath = "/BBS/NODE1/USERS.SYS";
-    if (parseUsersSys(bytes) == 0) formatUsersSys(out);
+    return dropread::usersSys(bytes);
 #elif defined(FUZZ_PCBOARD_DAT)
-    parsePcboardDat(bytes);
+    return dropread::pcboardDat(bytes);
 #elif defined(FUZZ_USER_RECORD)
-    if (parsePcboardUserRecord(bytes, 1) == 0) formatPcboardUserRecord(out);
+    return dropread::pcboardUserRecord(bytes, 1);
 #elif defined(FUZZ_DOOR_SYS)
-    session.dropFilePath = "/BBS/NODE1/DOOR.SYS";
-    if (parseDropFileBytes(kFormatDoorSys, bytes) == 0) out = formatDoorSys();
+    return dropread::doorSys(bytes, readerClock);
 #elif defined(FUZZ_CALLINFO)
-    session.dropFilePath = "/BBS/NODE1/CALLINFO.BBS";
-    if (parseDropFileBytes(kFormatCallinfo, bytes) == 0) out = formatCallinfo();
+    return dropread::callinfo(bytes);
 #elif defined(FUZZ_DORINFO)
-    session.dropFilePath = "/BBS/NODE1/DORINFO2.DEF";
-    if (parseDropFileBytes(kFormatDorinfo, bytes) == 0) out = formatDorinfo();
+    return dropread::dorinfo(bytes, "/BBS/NODE1/DORINFO2.DEF", readerClock);
 #elif defined(FUZZ_SFDOORS)
-    session.dropFilePath = "/BBS/NODE1/SFDOORS.DAT";
-    if (parseDropFileBytes(kFormatSfdoors, bytes) == 0) out = formatSfdoors();
+    return dropread::sfdoors(bytes, readerClock);
 #elif defined(FUZZ_USERINFO)
-    session.dropFilePath = "/BBS/NODE1/USERINFO.DAT";
-    if (parseDropFileBytes(kFormatUserinfo, bytes) == 0) out = formatUserinfo();
+    return dropread::userinfo(bytes);
 #elif defined(FUZZ_GTUSER)
-    session.dropFilePath = "/BBS/NODE1/GTUSER.BBS";
-    parseDropFileBytes(kFormatGtuser, bytes);
+    return dropread::gtuser(bytes, readerClock);
 #elif defined(FUZZ_TRIBBS)
-    session.dropFilePath = "/BBS/NODE1/TRIBBS.SYS";
-    if (parseDropFileBytes(kFormatTribbs, bytes) == 0) out = formatTribbs();
+    return dropread::tribbs(bytes, readerClock);
 #elif defined(FUZZ_DOOR32_SYS)
-    session.dropFilePath = "/BBS/NODE1/DOOR32.SYS";
-    parseDropFileBytes(kFormatDoor32Sys, bytes);
+    return dropread::door32Sys(bytes, readerClock);
 #elif defined(FUZZ_BBSDEV_DRP)
-    session.dropFilePath = "/BBS/NODE1/BBSDEV.DRP";
-    parseDropFileBytes(kFormatBbsdevDrp, bytes);
+    return dropread::bbsdevDrp(bytes, readerClock);
 #else
 #error "choose a format"
 #endif
-    return static_cast<int>(out.size());
+}
+
+// The record written back as the format's writer does (nothing for the
+// formats no board reads back).
+std::size_t writeBack() {
+    std::string out;
+#if defined(FUZZ_PCBOARD_SYS)
+    session.dropFilePath = "/BBS/NODE1/PCBOARD.SYS";
+    formatPcboardSys(1, out);
+#elif defined(FUZZ_USERS_SYS)
+    session.dropFilePath = "/BBS/NODE1/USERS.SYS";
+    formatUsersSys(out);
+#elif defined(FUZZ_USER_RECORD)
+    formatPcboardUserRecord(out);
+#elif defined(FUZZ_DOOR_SYS)
+    out = formatDoorSys();
+#elif defined(FUZZ_CALLINFO)
+    out = formatCallinfo();
+#elif defined(FUZZ_DORINFO)
+    out = formatDorinfo();
+#elif defined(FUZZ_SFDOORS)
+    out = formatSfdoors();
+#elif defined(FUZZ_USERINFO)
+    out = formatUserinfo();
+#elif defined(FUZZ_TRIBBS)
+    out = formatTribbs();
+#endif
+    return out.size();
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The platform is installed once; each input starts from fresh records,
-    // the same time and a clear screen.
+    // The platform (for the writers) is installed once; each input starts
+    // from fresh records, the same time and a clear screen.
     static const bool installed = (installTestPlatform(&fuzzClock, nullptr, &fuzzConsole), true);
     (void)installed;
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const dropread::Read read = readBytes(bytes);
+    // A refusal always carries the code the door reports.
+    if (read.refusal && read.refusal->code == 0) __builtin_trap();
+    if (!read.ok()) return 0;
     resetProgramState();
     fuzzClock.set(2026, 12, 12, 10, 0, 0);
     platform.screen.reset();
-    std::string bytes(reinterpret_cast<const char*>(data), size);
+    static_cast<DropRecord&>(session) = read.record;
     try {
-        parseAndWrite(bytes);
+        writeBack();
     } catch (const ProgramEnd&) {
-        // A parser must report through its result, never end the program.
+        // A writer reports through its result, never ends the program.
         __builtin_trap();
     }
     return 0;

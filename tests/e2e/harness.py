@@ -10,6 +10,7 @@ Dates and times come from libfaketime, never from the door's code.
 
 import codecs
 import fcntl
+import atexit
 import os
 import re
 import resource
@@ -46,6 +47,25 @@ SENTINEL = ("dummy record", 0, "11-03-1994")
 CANNOT_START = "Gorvant Trivia cannot start on this node; the sysop has been told."
 CANNOT_START_BYTES = b"\r\n" + CANNOT_START.encode() + b"\r\n"
 SETPRIV = shutil.which("setpriv")
+_REACHABLE = {}
+
+
+def reachable(path):
+    """A copy of `path` that every user may read and run, for what a test
+    runs as another user: the checkout may sit in a folder only its owner may
+    enter (a clone in /root). Copied once a run, into a folder of its own
+    that goes at exit."""
+    if path not in _REACHABLE:
+        if not _REACHABLE:
+            folder = tempfile.mkdtemp(prefix="gorvant-e2e-shared-")
+            os.chmod(folder, 0o755)
+            atexit.register(shutil.rmtree, folder, True)
+            _REACHABLE[None] = folder
+        copy = os.path.join(_REACHABLE[None], f"{len(_REACHABLE)}-{os.path.basename(path)}")
+        shutil.copy(path, copy)
+        os.chmod(copy, 0o755)
+        _REACHABLE[path] = copy
+    return _REACHABLE[path]
 
 
 # ---------------------------------------------------------------------------

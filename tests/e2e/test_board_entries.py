@@ -153,6 +153,9 @@ class BoardEntryTest(DoorTest):
         self.assertLess(told, 1.0)
         self.assertIn("configuration file NODE1.C: it is not there", self.log())
         self.assertIn("cannot start: NODE1.C:", self.log())
+        # no node and no caller yet: the lines name neither
+        self.assertNotIn(" node 0 ", self.log())
+        self.assertNotIn("[-]", self.log())
         self.assertIsNone(f.read("TULVEX.ERR"))
 
         # ENiGMA's socket entry: the door connects to the board to say it

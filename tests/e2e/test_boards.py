@@ -143,6 +143,7 @@ def _board_test(board):
         self.assertIn(f"format {fmt}", log[0])
         want = "UTF-8" if b.get("encoding") == "utf-8" else "CP437"
         self.assertIn(f"character set {want}", log[0])
+        self.assertRegex(log[0], r"; drop file \S+ read and checked$")  # what --check left for the first call
     return test
 
 

@@ -43,8 +43,8 @@ class DoorServerTest(DoorTest):
         self.assertIn("Jane (BBB)", plain)
         self.assertIn(b"[AAA]Jane", f.read("Gorvant.BUL"))
 
-        # the tag in another case is the same player: her second game today
-        c, shown = self.welcome("[aaa]Jane", 3, "2026-12-12 10:20:00")
+        # the same player in another case: her second game today
+        c, shown = self.welcome("[aaa]JANE", 3, "2026-12-12 10:20:00")
         c.reach("You can Only play Once a Day")
         c.play()
         self.assertEqual(len(f.ledger()), 3)

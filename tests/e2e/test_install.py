@@ -85,7 +85,7 @@ class InstalledDoorTest(DoorTest):
         r = run([exe, "--setup", self.folder.path, "--bbs", "synchronet", *AS_ROOT], cwd=self.folder.root)
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("Copied from " + os.path.join(prefix, "share", "gorvant") + ":", r.stdout)
-        self.assertEqual(text_lines(self.folder.read("NODE1.CFG"))[0], "%PCBDIR%")
+        self.assertEqual(text_lines(self.folder.read("NODE1.CFG"))[0], "%PCBDIR%/DOOR.SYS")
 
         # The printed entry, pasted as Synchronet fills in its placeholders
         # (%f is the drop file's path), started in its start-up directory.
@@ -244,13 +244,20 @@ class SetupOutputTest(DoorTest):
             block = re.search(r"^    %s: \{\n(.*?)^    \}" % menu, out, re.M | re.S)
             self.assertIsNotNone(block, out)
             block = block.group(1)
-            for line in ("module: abracadabra", "name: " + name, "io: " + io,
-                         "dropFileType: " + drop, 'cmd: "%s"' % GORVANT, 'cwd: "%s"' % folder,
-                         "encoding: cp437", 'args: [ "NODE{node}.CFG", %s ]' % tail):
+            for line in ('module: "abracadabra"', 'name: "%s"' % name, 'io: "%s"' % io,
+                         'dropFileType: "%s"' % drop, 'cmd: "%s"' % GORVANT, 'cwd: "%s"' % folder,
+                         'encoding: "cp437"', 'args: [ "NODE{node}.CFG", %s ]' % tail):
                 self.assertIn(line, block)
-            self.assertIn('action: "@menu:%s"' % menu, out)
+        for code, menu in (("GT", "gorvantTrivia"), ("GTS", "gorvantTriviaSocket")):
+            self.assertIn('    { value: { command: "%s" }, action: "@menu:%s" }\n' % (code, menu), out)
         self.assertIn("doorsMainMenu", out)
-
+        # Hjson reads a value that is not quoted, a number, a brace or a
+        # bracket as a string to the end of its line: a "}" after it on the
+        # line is lost and the board refuses the file. Every value is quoted.
+        pasted = [l for l in out.splitlines() if l.startswith("    ")]
+        for line in pasted:
+            for value in re.findall(r"\w+: *([^ ].*?)(?:,|$| \}| \])", line):
+                self.assertRegex(value, r'^("|\{|\[|-?\d)', line)
     def test_wwiv_gets_the_socket_chain_first_and_the_stdio_chain(self):
         folder = os.path.join(self.folder.root, "ww")
         out = self.setup_out(folder, "--bbs", "wwiv")
@@ -261,9 +268,52 @@ class SetupOutputTest(DoorTest):
         self.assertIn("0xFF", out)
         self.assertNotIn("ansi on", out.lower())
         self.assertEqual(text_lines(open(os.path.join(folder, "NODE1.CFG"), "rb").read())[0],
-                         "%PCBDIR%")
+                         "%PCBDIR%/DOOR.SYS")
         socket_only = self.setup_out(folder, "--bbs", "wwiv-socket")
         self.assertEqual(re.findall(r"Exec Mode    : (.+)$", socket_only, re.M), ["DOOR32 (Socket)"])
+
+
+    def test_every_entry_checks_clean_before_the_first_call_with_the_line_printed(self):
+        """The --check line --setup prints for each entry fits it (no /FD on
+        a socket entry) and passes before any drop file exists; with the
+        drop file a board wrote, named by /DROP= or PCBDIR, too."""
+        for board, switches in (("synchronet", ["/FD", "/NOTELNET"]),
+                                ("synchronet-socket", ["/NOTELNET"]),
+                                ("enigma", ["/FD", "/NOTELNET"]),
+                                ("wwiv", ["", "/FD"]), ("wwiv-socket", [""]),
+                                ("maximus", [""]), (None, ["/FD"])):
+            folder = os.path.join(self.folder.root, board or "generic")
+            out = self.setup_out(folder, *(("--bbs", board) if board else ()))
+            lines = re.findall(r"^(?:Try a node with|  and .+ with): (cd .+)$", out, re.M)
+            self.assertEqual([l.split("--check NODE1.CFG")[1].strip() for l in lines], switches, out)
+            for line in lines:
+                r = subprocess.run(["bash", "-c", line], capture_output=True, text=True,
+                                   env=door_env(), timeout=30)
+                self.assertEqual(r.returncode, 0, (line, r.stdout, r.stderr))
+                self.assertIn("Drop file:     not there yet", r.stdout)
+                self.assertIn("The drop file is checked at the first call", r.stdout)
+                self.assertNotIn("Problems:", r.stdout)
+        # Synchronet's node folder once a caller has been in: the drop file
+        # named by /DROP= (PCBDIR not set), and the guide's PCBDIR form.
+        folder = os.path.join(self.folder.root, "synchronet")
+        node = os.path.join(self.folder.root, "node1")
+        os.mkdir(node)
+        drop = fx.door_sys(node)
+        for env, args in (({}, ["/FD", "/DROP=" + drop]), ({"PCBDIR": node}, ["/FD"])):
+            r = run([GORVANT, "--check", "NODE1.CFG", *args], cwd=folder, env=env)
+            self.assertEqual(r.returncode, 0, r.stdout)
+            self.assertIn("A session would start.", r.stdout)
+            self.assertNotIn("not set", r.stdout)
+
+    def test_more_nodes_later_take_the_names_of_the_first(self):
+        folder = os.path.join(self.folder.root, "grow")
+        self.setup_out(folder, "--bbs", "synchronet", "--nodes", "2")
+        with open(os.path.join(folder, "NODE1.CFG"), "wb") as f:
+            f.write(b"%PCBDIR%/DOOR.SYS\r\nThe Gridiron BBS\r\nJane\r\nDoe\r\n")
+        self.setup_out(folder, "--bbs", "synchronet", "--nodes", "4")
+        for n in (1, 3, 4):  # NODE2.CFG was there and keeps its own
+            lines = text_lines(open(os.path.join(folder, f"NODE{n}.CFG"), "rb").read())
+            self.assertEqual(lines[1:4], ["The Gridiron BBS", "Jane", "Doe"], n)
 
 
 class CheckBase(DoorTest):
@@ -290,6 +340,12 @@ class CheckTest(CheckBase):
         for form in ("<configuration file>", "LOCAL", "--setup", "--nodes", "--bbs", "--check",
                      "--bulletins", "--version"):
             self.assertIn(form, r.stdout)
+        # the door's own line: today's switches first, the DOS ones after
+        usage = r.stdout.split("       gorvant LOCAL")[0]
+        at = {switch: usage.find(switch) for switch in
+              ("/FD", "/SOCKET=", "/CONNECT=", "/NOTELNET", "/UTF8", "/CP437", "/DROP=", "/<irq>", "%IRQ%")}
+        self.assertNotIn(-1, at.values(), usage)
+        self.assertLess(max(v for k, v in at.items() if k not in ("/<irq>", "%IRQ%")), at["/<irq>"], usage)
 
     def test_a_socket_entry_is_told_how_to_see_what_the_board_passes(self):
         def wwiv_door32(d):
@@ -342,7 +398,6 @@ class CheckTest(CheckBase):
                 f.truncate(60)
             return p
         cases = [
-            (lambda d: os.path.join(d, "DOOR.SYS"), "the file is not there"),
             (lines("door.sys", b""), "a value in it is one the door cannot use"),
             (lines("door.sys", b"COM1:\r\n38400\r\n8\r\n99999\r\n"), "too large for its field"),
             (short_pcboard, "ends too early"),
@@ -359,10 +414,23 @@ class CheckTest(CheckBase):
         r = run([GORVANT, "--check", "SHORT.CFG"], cwd=self.folder.path)
         self.assertEqual(r.returncode, 1)
         self.assertIn("configuration file SHORT.CFG cannot be used", r.stdout)
+        # no drop file yet, through a path or a marker the board sets at
+        # each call: the rest is checked, the drop file at the first call
+        r = self.check(lambda d: os.path.join(d, "DOOR.SYS"), "/FD")
+        self.assertEqual(r.returncode, 0, r.stdout)
+        self.assertIn("Drop file:     not there yet", r.stdout)
         self.folder.write("MARK.CFG", b"%PCBDIR%/DOOR.SYS\r\nMy BBS\r\nJane\r\nDoe\r\n")
         r = run([GORVANT, "--check", "MARK.CFG", "/FD"], cwd=self.folder.path)
-        self.assertEqual(r.returncode, 1)
-        self.assertIn("PCBDIR is not set", r.stdout)
+        self.assertEqual(r.returncode, 0, r.stdout)
+        self.assertIn("PCBDIR is not set here (the board sets it)", r.stdout)
+        # words of the command line the door would not take
+        for args, words in ((["/FD", "/FX"], 'word "/FX" is not one the door knows'),
+                            (["/SOCKET="], "/SOCKET= on the command line names no descriptor"),
+                            (["/CONNECT=99999"], "/CONNECT= on the command line names no port"),
+                            (["/FD", "/UTF8", "/CP437"], "both /UTF8 and /CP437")):
+            r = run([GORVANT, "--check", "MARK.CFG", *args], cwd=self.folder.path)
+            self.assertEqual(r.returncode, 1, (args, r.stdout))
+            self.assertIn(words, r.stdout)
         self.assertIsNone(self.folder.read("TULVEX.ERR"))
         self.assertIsNone(self.folder.read("gorvant.log"))
 

@@ -12,7 +12,7 @@ import socket
 import subprocess
 import time
 
-from harness import GORVANT, Caller, DoorFolder, DoorTest, as_user, crlf, door_env
+from harness import GORVANT, Caller, DoorFolder, DoorTest, as_user, crlf, door_env, reachable
 from dropfixtures import door_sys
 
 BINKD = shutil.which("binkd") or "/usr/sbin/binkd"
@@ -133,7 +133,8 @@ class Board:
 
     def league(self, *args, when=WHEN, user=None):
         prefix = as_user(user, clock=True) if user is not None else []
-        return subprocess.run([*prefix, GORVANT, *(args or ("--league",))], cwd=self.folder.path,
+        door = reachable(GORVANT) if user is not None else GORVANT
+        return subprocess.run([*prefix, door, *(args or ("--league",))], cwd=self.folder.path,
                               env=door_env(when, USER_ENV if user is not None else None),
                               capture_output=True, timeout=30)
 
@@ -194,7 +195,7 @@ class LeagueTest(DoorTest):
             chown_tree(f.node_dir(node), user)
             for n in os.listdir(f.path):
                 os.lchown(os.path.join(f.path, n), user, user)
-        argv = as_user(user, clock=True) + [GORVANT, cfg, "/FD"] if user is not None else None
+        argv = as_user(user, clock=True) + [reachable(GORVANT), cfg, "/FD"] if user is not None else None
         c = Caller(f, cfg, line="pipe", when=when, argv=argv,
                    env=USER_ENV if user is not None else None)
         self.callers.append(c)

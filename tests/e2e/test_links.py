@@ -10,7 +10,7 @@ import subprocess
 import unittest
 
 from dropfixtures import door_sys
-from harness import GORVANT, REPO_DATA, SETPRIV, DoorTest, as_user, door_env, ledger_bytes
+from harness import CANNOT_START_BYTES, GORVANT, REPO_DATA, SETPRIV, DoorTest, as_user, door_env, ledger_bytes, reachable
 
 GROUP = 47030   # the board's node users
 NODE_USER = 47031
@@ -67,7 +67,7 @@ class LinksTest(DoorTest):
 
     def bulletins(self, uid):
         # libfaketime cannot share its clock with a process of another user: the real clock
-        return subprocess.run(as_user(uid, GROUP, [GROUP]) + [GORVANT, "--bulletins", self.folder.path], cwd=self.folder.root,
+        return subprocess.run(as_user(uid, GROUP, [GROUP]) + [reachable(GORVANT), "--bulletins", self.folder.path], cwd=self.folder.root,
                               env=door_env(when=None), capture_output=True, text=True, errors="replace",
                               timeout=30)
 
@@ -91,7 +91,7 @@ class LinksTest(DoorTest):
                             if name == "gorvant.lck":
                                 # --check tells of it too, where sessions would fail
                                 cfg = self.folder.config(door_sys(self.folder.node_dir(1), name="John Carter"))
-                                r = subprocess.run(as_user(uid, GROUP, [GROUP]) + [GORVANT, "--check", cfg, "/FD"],
+                                r = subprocess.run(as_user(uid, GROUP, [GROUP]) + [reachable(GORVANT), "--check", cfg, "/FD"],
                                                    cwd=self.folder.path, env=door_env(when=None),
                                                    capture_output=True, text=True, errors="replace", timeout=30)
                                 self.assertEqual(r.returncode, 1, r.stdout)
@@ -113,13 +113,10 @@ class LinksTest(DoorTest):
         drop = door_sys(node, name="John Carter")
         os.chown(drop, NODE_USER, GROUP)
         cfg = f.config(drop)
-        c = self.start(cfg, line="pipe", when=None, argv=as_user(NODE_USER, GROUP, [GROUP]) + [GORVANT, cfg, "/FD"])
-        c.play(stop=AT_QUESTION)
-        c.send("Q")
-        c.wait_for(lambda: c.exited or OFFER in c.text(), what="the end of the game")
-        if not c.exited:
-            c.send("N")  # the result was saved somewhere
-        c.wait_exit(20)
+        c = self.start(cfg, line="pipe", when=None, argv=as_user(NODE_USER, GROUP, [GROUP]) + [reachable(GORVANT), cfg, "/FD"])
+        # a game whose end could not be written is not played at all
+        self.assertEqual(c.wait_exit(20), 1)
+        self.assertTrue(c.raw_bytes().endswith(CANNOT_START_BYTES), c.raw_bytes())
         self.assertUntouched(target, ledger, link)
         self.assertIn("refused money.dat: it is a symbolic link of uid 47032", f.read("gorvant.log").decode())
         self.assertIn(b"ERROR #  70 ", f.read("TULVEX.ERR") or b"")
@@ -210,7 +207,7 @@ class LinksTest(DoorTest):
         drop = door_sys(node, name="John Carter")
         os.chown(drop, NODE_USER, GROUP)
         cfg = f.config(drop)
-        c = self.start(cfg, line="pipe", when=None, argv=as_user(NODE_USER, GROUP, [GROUP]) + [GORVANT, cfg, "/FD"])
+        c = self.start(cfg, line="pipe", when=None, argv=as_user(NODE_USER, GROUP, [GROUP]) + [reachable(GORVANT), cfg, "/FD"])
         c.wait_for(lambda: c.exited or "Answer T/F/Q" in c.text() or PAUSE in c.text(),
                    what="the first screen", timeout=20)
         shown = c.text()

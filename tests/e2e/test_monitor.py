@@ -11,7 +11,7 @@ import subprocess
 import time
 import unittest
 
-from harness import GORVANT, DoorTest, text_lines
+from harness import GORVANT, DoorTest, as_user, reachable, text_lines
 
 FAKE_NODE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_node.py")
 PLANTER = "gvplanter"
@@ -29,11 +29,12 @@ class Monitor:
         self.test = test
         self.name = f"m{len(test.monitors)}"
         self.status_file = os.path.join(test.folder.root, f"{self.name}.status")
-        prefix = ""
+        prefix, door = "", GORVANT
         if user is not None:
             prefix = f"{SETPRIV} --reuid={user} --regid={user} --clear-groups "
+            door = reachable(GORVANT)
         cmd = (f"cd {test.folder.path} && env -u XDG_RUNTIME_DIR TERM=xterm-256color LANG=C.UTF-8 SHELL={shell} "
-               f"{prefix}{GORVANT} --monitor {node}; echo $? > {self.status_file}.new; "
+               f"{prefix}{door} --monitor {node}; echo $? > {self.status_file}.new; "
                f"mv {self.status_file}.new {self.status_file}; sleep 600")
         test.tmux("new-session", "-d", "-s", self.name, "-x", "80", "-y", str(rows), cmd)
         test.monitors.append(self)
@@ -194,6 +195,35 @@ class MonitorTest(MonitorBase):
         self.assertEqual(log.count("monitor attached"), 3, log)
         self.assertIn("monitor detached", log)
 
+    def test_a_chat_ends_when_its_monitor_goes(self):
+        """A chat started with F10 in a monitor ends when that monitor
+        detaches (Ctrl-]) or its connection closes for any other reason (here
+        it is killed): the caller gets the game back and answers on."""
+        c, _ = self.caller_at_question()
+        for how in ("detached", "killed"):
+            with self.subTest(how=how):
+                m = Monitor(self, 1)
+                m.wait_text("Answer T/F/Q ?")
+                m.keys("F10")
+                c.wait_text("Sysop CHAT active at")
+                m.wait_text("Sysop CHAT active at")
+                if how == "detached":
+                    m.keys("C-]")
+                    m.wait_for(lambda m: m.ended(), "the detach")
+                else:
+                    shell = int(self.tmux("display-message", "-p", "-t", m.name, "#{pane_pid}").strip())
+                    with open(f"/proc/{shell}/task/{shell}/children") as f:
+                        children = [int(p) for p in f.read().split()]
+                    self.assertEqual(len(children), 1, children)
+                    os.kill(children[0], signal.SIGKILL)
+                c.wait_text("Sysop CHAT ended at")
+                c.wait_for(c.pause_shown, what="the pause prompt after the chat")
+                c.send("\r")
+                c.wait_for(lambda: "Answer T/F/Q ?" in c.row(20) and not c.pause_shown(), what="the game again")
+        c.press("T")
+        c.wait_for(lambda: "Right" in c.row(20) or "Wrong" in c.row(20), what="the verdict")
+        self.assertFalse(c.exited)
+
     def test_shell_runs_in_the_monitors_terminal_while_the_caller_waits(self):
         c, _ = self.caller_at_question()
         m = Monitor(self, 1)
@@ -223,7 +253,7 @@ class MonitorTest(MonitorBase):
         m = Monitor(self, 1, user=NOBODY)
         m.wait_for(lambda m: m.ended(), "the refusal")
         self.assertEqual(m.status(), 1)
-        self.assertIn("Permission denied", m.text())
+        self.assertIn("Permission denied", m.text().replace("\n", ""))
 
         # even with the run folder and the socket opened up by mistake, the
         # door itself turns the other user away and logs it
@@ -336,7 +366,7 @@ class PlantedRunFolderTest(MonitorBase):
                 os.setgid(uid if uid == self.uid else 0)
                 os.setuid(uid)
 
-        proc = subprocess.Popen(["python3", FAKE_NODE, sock, log, mode, info], preexec_fn=become,
+        proc = subprocess.Popen(["python3", reachable(FAKE_NODE), sock, log, mode, info], preexec_fn=become,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.fakes.append(proc)
         end = time.monotonic() + 10
@@ -361,16 +391,19 @@ class PlantedRunFolderTest(MonitorBase):
 
         out = self.run_gorvant("--nodes")
         self.assertNoControls(out.stdout + out.stderr)
-        self.assertIn(f"the run folder {run} belongs to uid {self.uid}, neither to uid 0 nor to root: not used",
-                      out.stderr.decode())
-        self.assertIn("No session is running in this door folder.", out.stdout.decode())
+        # one line that says why, and no claim that nothing runs
+        self.assertEqual(out.stderr.decode(),
+                         f"gorvant: the run folder {run} belongs to uid {self.uid} ({PLANTER}), who is neither "
+                         f"you, root nor the door folder's owner: not used\n")
+        self.assertEqual(out.stdout.decode(), "")
+        self.assertEqual(out.returncode, 1)
         out = self.run_gorvant("--monitor", "7")
         self.assertEqual(out.returncode, 1)
         self.assertIn("node 7 is not running in this door folder", out.stderr.decode())
         # the same door folder named from elsewhere
         for args in (["--nodes", self.folder.path], ["--monitor", self.folder.path, "7"]):
             out = subprocess.run([GORVANT, *args], cwd="/", capture_output=True, timeout=30)
-            self.assertIn(f"the run folder {run} belongs to uid {self.uid}", out.stderr.decode(), args)
+            self.assertIn(f"the run folder {run} belongs to uid {self.uid} ({PLANTER})", out.stderr.decode(), args)
             self.assertNoControls(out.stdout + out.stderr)
         self.assertEqual(open(log).read(), "listening\n", "nothing was said to the planted node")
 
@@ -378,6 +411,47 @@ class PlantedRunFolderTest(MonitorBase):
         self.caller_at_question(node=1)
         self.assertTrue(any(f"no monitor for this session: the run folder {run} belongs to uid {self.uid}" in l
                             for l in self.folder.log_lines()), self.folder.log_lines())
+
+    def test_root_watches_the_nodes_of_the_door_folders_owner(self):
+        """The board runs its doors as the door folder's owner: root's --nodes
+        and --monitor see and attach to them."""
+        f = self.folder
+        for dirpath, dirs, names in os.walk(f.path):
+            for n in dirs + names:
+                os.lchown(os.path.join(dirpath, n), self.uid, self.uid)
+        os.chown(f.path, self.uid, self.uid)
+        node = f.node_dir(1)
+        drop = door_sys(node, name="John Carter")
+        for p in (node, drop):
+            os.chown(p, self.uid, self.uid)
+        cfg = f.config(drop)
+        os.chown(os.path.join(f.path, cfg), self.uid, self.uid)
+        c = self.start(cfg, line="pipe", when=None, argv=as_user(self.uid) + [reachable(GORVANT), cfg, "/FD"])
+        c.play(stop=lambda cl: "Answer T/F/Q ?" in cl.row(20))
+        run = os.path.join(f.path, "run")
+        self.assertEqual(os.stat(run).st_uid, self.uid)
+
+        # root's own runtime folder, which the folder's owner may not enter,
+        # is left alone
+        xdg = os.path.join(f.root, "root-runtime")
+        os.mkdir(xdg, 0o700)
+        out = subprocess.run([GORVANT, "--nodes"], cwd=f.path, capture_output=True, timeout=30,
+                             env={"PATH": "/usr/bin:/bin", "TZ": "UTC", "XDG_RUNTIME_DIR": xdg})
+        self.assertEqual(out.returncode, 0, out.stderr)
+        # nothing refused (root may say that it runs as the folder's owner)
+        for line in out.stderr.decode().splitlines():
+            self.assertIn(f"running as {PLANTER}", line)
+        rows = out.stdout.decode().splitlines()
+        self.assertEqual(len(rows), 2, rows)
+        self.assertRegex(rows[1], r"^\s+1  John Carter ")
+        m = Monitor(self, 1)
+        m.wait_text("Answer T/F/Q ?")
+        m.keys("Up")
+        m.keys("C-]")
+        m.wait_for(lambda m: m.ended(), "the detach")
+        self.assertEqual(m.status(), 0)
+        self.assertRegex("\n".join(f.log_lines()), rf"monitor attached \(uid (0|{self.uid})\)")
+        self.assertFalse(c.exited)
 
     def test_a_node_of_another_user_in_the_sysops_run_folder_is_not_trusted(self):
         run = os.path.join(self.folder.path, "run")
@@ -402,8 +476,9 @@ class PlantedRunFolderTest(MonitorBase):
         self.assertNoControls(out.stdout + out.stderr)
         rows = out.stdout.decode().splitlines()[1:]
         self.assertEqual(len(rows), 1, rows)
-        self.assertRegex(rows[0], rf"^\s+7  \(running, not trusted: the process listening there \(pid \d+\) "
-                                  rf"runs as uid {self.uid}, neither as uid 0 nor as root\)$")
+        # its socket is the planter's (the process listening there is too)
+        self.assertEqual(rows[0], f"   7  (running, not trusted: its socket belongs to uid {self.uid} ({PLANTER}), "
+                                  f"who is neither you, root nor the door folder's owner)")
         self.assertTrue(os.path.isfile(os.path.join(run, "node5.sock")), "only sockets are removed")
         self.assertFalse(os.path.exists(os.path.join(run, "node6.sock")), "a dead door's socket goes")
 

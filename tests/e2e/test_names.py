@@ -4,13 +4,21 @@ removed); a name that the filter empties gets a stand-in of its own, and a
 name that the filter, the data form's quote or the cap changes is marked
 with the hash of the name as the BBS gave it."""
 
+import hashlib
+
 from harness import DoorTest
 
 TODAY = "12-12-2026"
 
 
 def mark(raw):
-    """" #" and the eight digits of the 32-bit FNV-1a hash of the raw name."""
+    """" #" and the 32 digits of the first 128 bits of the SHA-256 of the raw
+    name with its ASCII letters in upper case."""
+    return " #" + hashlib.sha256(raw.upper()).hexdigest()[:32].upper()
+
+
+def former_mark(raw):
+    """The mark names had before: the eight digits of the 32-bit FNV-1a hash."""
     h = 2166136261
     for b in raw:
         h = ((h ^ b) * 16777619) & 0xFFFFFFFF
@@ -40,7 +48,7 @@ class NamesTest(DoorTest):
         self.assertEqual(len(names), 2, f"each caller keeps a record of their own: {f.ledger()}")
         self.assertNotEqual(names[0], names[1])
         for n in names:
-            self.assertRegex(n, r"^Caller [0-9A-F]{8}$")
+            self.assertRegex(n, r"^Caller [0-9A-F]{32}$")
         self.assertEqual(shown, names, "the welcome screen names the caller as the ledger does")
 
     def test_byte_155_and_escapes_in_names(self):
@@ -77,11 +85,14 @@ class NamesTest(DoorTest):
     def test_a_long_name_is_capped_on_screen_in_the_ledger_and_in_the_log(self):
         f = self.folder
         name = "Bartholomew " + "Q" * 20000
-        capped = name[:50] + mark(name.encode())
+        capped = name[:26] + mark(name.encode())
         self.assertEqual(len(capped), 60)
-        f.set_ledger([(capped, 300, "12-11-2026")])  # his record of yesterday
+        # his record of yesterday, kept under the former mark: still his, and
+        # renamed to the present one
+        f.set_ledger([(name[:50] + former_mark(name.encode()), 300, "12-11-2026")])
         c, shown, _ = self.quit_at_first_question(name, 1, "2026-12-12 10:00:00")
         self.assertEqual(f.ledger()[0], (capped, 300, TODAY))
+        self.assertEqual(len(f.ledger()), 2)
         self.assertEqual(shown, capped[:52])  # as much as the welcome screen's row holds
         log = f.read("gorvant.log")
         self.assertLess(len(log), 4000, "the log holds no 20 KB name")

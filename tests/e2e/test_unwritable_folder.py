@@ -9,11 +9,13 @@ with no log daemon, no preload library and nothing changed outside the
 namespace."""
 
 import os
+import re
 import shutil
 import socket
 import subprocess
 
-from harness import CANNOT_START_BYTES, GORVANT, DoorTest
+from dropfixtures import door_sys
+from harness import CANNOT_START_BYTES, GORVANT, SETPRIV, DoorTest, as_user, reachable
 
 SCRIPT = """set -e
 mount --bind "$1" "$1"
@@ -73,15 +75,76 @@ class UnwritableFolderTest(DoorTest):
                 except socket.timeout:
                     break
             self.assertEqual(len(received), 1, received)
-            self.assertRegex(received[0], r"gorvant\[\d+\]: node \d+: Tulvex: ERROR #  53  in Line 30  ON "
+            # the drop file was never read: no node to name
+            self.assertRegex(received[0], r"gorvant\[\d+\]: Tulvex: ERROR #  53  in Line 30  ON "
                                           r"\d\d-\d\d-\d{4} AT \d\d:\d\d:\d\d \(File not found\); neither "
                                           r"TULVEX.ERR nor gorvant.log could be written: Permission denied")
             err = open(c.stderr_path, "rb").read().decode("utf-8", "replace")
             if line == "pipe":
-                self.assertRegex(err, r"^gorvant: node \d+: Tulvex: ERROR #  53  in Line 30 ")
+                self.assertRegex(err, r"^gorvant: Tulvex: ERROR #  53  in Line 30 ")
             else:
                 # standard error is the caller's pseudo-terminal: nothing goes
                 # there (checked on the line below)
                 self.assertEqual(err, "")
             self.assertEqual(c.raw_bytes(), CANNOT_START_BYTES, "only the one line may reach the caller")
         self.assertEqual(f.snapshot(), before, "the read-only folder is unchanged")
+
+
+# The door's own view of /dev/log replaced by the test's socket; the door
+# folder as it stands.
+LOG_ONLY = """set -e
+mkdir "$2"
+mount --bind /dev "$2"
+mount -t tmpfs tmpfs /dev
+touch /dev/null
+mount --bind "$2/null" /dev/null
+touch /dev/log
+mount --bind "$1" /dev/log
+shift 2
+exec "$@"
+"""
+
+BOARD_USER = 47041
+
+
+class FolderOfAnotherUserTest(DoorTest):
+
+    def test_a_game_that_could_not_be_saved_is_never_started(self):
+        """`--setup` run as root made the folder; the board runs the door as its
+        own user, who cannot write there: the caller gets the one line of a
+        door that cannot start instead of a game whose end would be lost, the
+        reason reaches the system log, and the exit code is a failure's."""
+        prefix = namespace_prefix()
+        if prefix is None or os.geteuid() != 0 or not SETPRIV:
+            self.skipTest("needs root, setpriv and a mount namespace")
+        f = self.folder
+        os.chmod(f.root, 0o755)
+        os.chmod(f.path, 0o755)  # root's, as `--setup` run as root leaves it
+        node = f.node_dir(1)
+        drop = door_sys(node, name="John Carter")
+        for p in (node, drop):
+            os.chown(p, BOARD_USER, BOARD_USER)
+        cfg = f.config(drop)
+        before = f.snapshot()
+        sock_path = os.path.join(f.root, "log.sock")
+        log = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
+        self.addCleanup(log.close)
+        log.bind(sock_path)
+        os.chmod(sock_path, 0o666)
+        log.settimeout(0.5)
+        argv = prefix + ["sh", "-c", LOG_ONLY, "sh", sock_path, os.path.join(f.root, "dev")] + \
+            as_user(BOARD_USER) + [reachable(GORVANT), cfg, "/FD"]
+        c = self.start(cfg, line="pipe", argv=argv, when=None)
+        self.assertEqual(c.wait_exit(20), 1, "the exit code of a failure")
+        received = []
+        while True:
+            try:
+                received.append(log.recv(4096).decode("utf-8", "replace"))
+            except socket.timeout:
+                break
+        self.assertTrue(any(re.search(rf"gorvant\[\d+\]: node 1: cannot start: the door folder {re.escape(f.path)} "
+                                      r"cannot take a new pending file \(Permission denied\): no game could be saved",
+                                      line) for line in received), received)
+        self.assertTrue(c.raw_bytes().endswith(CANNOT_START_BYTES), c.raw_bytes())
+        self.assertNotIn(b"Welcome", c.raw_bytes())
+        self.assertEqual(f.snapshot(), before, "nothing was written")

@@ -14,11 +14,12 @@ import subprocess
 import sys
 import tempfile
 
-# Each folder and the folders it links (as in CMakeLists.txt).
+# Each folder and the folders it links (as in cmake/layers.cmake).
 LINKS = {
     "core": [],
+    "dropread": ["core"],
     "platform": ["core"],
-    "session": ["platform"],
+    "session": ["platform", "dropread"],
     "display": ["session"],
     "dropfiles": ["display"],
     "door": ["dropfiles"],
@@ -33,6 +34,7 @@ LINKS = {
 # One header of each folder.
 HEADER = {
     "core": "core/text.h",
+    "dropread": "dropread/readers.h",
     "platform": "platform/platform.h",
     "session": "session/session.h",
     "display": "display/display.h",

@@ -1,7 +1,7 @@
 // Lines and numbers as every text drop file reads them.
 #include <gtest/gtest.h>
 
-#include "dropfiles/common.h"
+#include "dropread/text.h"
 
 using namespace dropfile;
 
