@@ -313,9 +313,10 @@ run_synchronet() {
     grep -q Warning "$work/setup-synchronet.txt" && fail "--setup warns of Synchronet's 100 characters"
     check_entries synchronet
     paste_entries $b synchronet
-    # the running board re-reads its configuration: new log-ons see the entries
+    # the running board re-reads its configuration: log-ons from about 3 s
+    # after this see the entries (the kit's README)
     as_user touch "$work/boards/$b/ctrl/recycle"
-    sleep 1
+    sleep 4
     play_board $b "$doors" "${entries[@]}"
     bash "$root/scripts/boards_server.sh" "$kits/$b" "$work/server" "$exe" || fail "Synchronet as a door server (RLogin)"
     board_times+=("synchronet $((SECONDS - t)) s")
