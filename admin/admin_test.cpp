@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -70,6 +71,30 @@ TEST_F(AdminTest, SetupTwiceKeepsPlayerFilesAndRefusalsWriteNothing) {
         EXPECT_EQ(filesUnder("."), before);
         EXPECT_FALSE(fs::exists("fresh"));
     }
+}
+
+// A door server's folder: BOARDS.CFG written once (the sysop's board names
+// stay), the entry client boards name, and their line to reach it.
+TEST_F(AdminTest, SetupForADoorServer) {
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(setup({"door", "--bbs", "door-server"}), 0);
+    std::fflush(stdout);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Internal Code               GORVANT\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("I/O Method                  Socket\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("rlogin_auto_xtrn = true"), std::string::npos) << out;
+    EXPECT_NE(out.find("-s [AAA]%a -t xtrn=GORVANT"), std::string::npos) << out;
+    EXPECT_NE(out.find("bbsTag: AAA"), std::string::npos) << out;
+    EXPECT_NE(readFile("door/BOARDS.CFG").find("#   AAA = Alpha BBS"), std::string::npos);
+    writeFile("door/BOARDS.CFG", "AAA = Alpha BBS\r\n");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(setup({"door", "--bbs", "door-server"}), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(readFile("door/BOARDS.CFG"), "AAA = Alpha BBS\r\n");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(setup({"plain", "--bbs", "synchronet"}), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(fs::exists("plain/BOARDS.CFG"));
 }
 
 TEST_F(AdminTest, CheckReadsAsASessionAndWritesNothing) {

@@ -61,8 +61,8 @@ void printHelp() {
         "               without a number, the only running node; a lone number is a\n"
         "               node, not a folder)\n"
         "\n"
-        "Boards for --bbs: synchronet, synchronet-socket, enigma, mystic, wwiv, wwiv-socket,\n"
-        "talisman, magicka, envy, maximus, binktermphp, modem.\n");
+        "Boards for --bbs: synchronet, synchronet-socket, door-server, enigma, mystic, wwiv,\n"
+        "wwiv-socket, talisman, magicka, envy, maximus, binktermphp, modem.\n");
 }
 
 int runCommand(const char* name, const std::function<int()>& body) {

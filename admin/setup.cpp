@@ -43,7 +43,7 @@ namespace {
 // %PCBDIR% marker set by the command line to the folder (or the file) where
 // the board writes it for the node. Synchronet, ENiGMA 1/2 and WWIV get
 // their entries field by field (`form`); the others one command line.
-enum class Form { Line, Synchronet, SynchronetSocket, Enigma, Wwiv, WwivSocket };
+enum class Form { Line, Synchronet, SynchronetSocket, Enigma, Wwiv, WwivSocket, DoorServer };
 
 struct Board {
     const char* key;
@@ -66,6 +66,7 @@ constexpr Board kGeneric = {
 constexpr Board kBoards[] = {
     {"synchronet", "Synchronet", "%PCBDIR%/DOOR.SYS", "", "", Form::Synchronet},
     {"synchronet-socket", "Synchronet, socket", "%PCBDIR%/DOOR32.SYS", "", "", Form::SynchronetSocket},
+    {"door-server", "a door server (Synchronet over RLogin)", "%PCBDIR%/DOOR32.SYS", "", "", Form::DoorServer},
     {"enigma", "ENiGMA 1/2", "%PCBDIR%/DOOR.SYS", "", "", Form::Enigma},
     {"mystic", "Mystic", "%PCBDIR%/DOOR.SYS",
      "/usr/bin/env -C {dir} PCBDIR=<the node's temp folder> {exe} NODE<node>.CFG /FD",
@@ -105,7 +106,7 @@ bool doorOwnFile(const std::string& name) {
     static const std::set<std::string> kOwn = {
         "GORVANT",     "GORVANT.CFG", "GORVANT.LOG",  "GORVANT.LCK", "TULVEX.ERR",
         "GORVANT.BUL", "GORVANT.BLT", "GORVANTG.BLT", "NEXTNEW.DAT", "LEAGUE.CFG",
-        "LEAGUE.DAT",  "LEAGUE.BLT",  "LEAGUEG.BLT",
+        "LEAGUE.DAT",  "LEAGUE.BLT",  "LEAGUEG.BLT",  "BOARDS.CFG",
     };
     if (kOwn.count(upper)) return true;
     return upper.size() > 8 && upper.compare(0, 4, "NODE") == 0 &&
@@ -196,16 +197,19 @@ std::string quotedString(const std::string& text) {
     return out + "\"";
 }
 
+// A door server's entry: the code client boards name in their RLogin line.
+constexpr const char* kServerCode = "GORVANT";
+
 void printSynchronet(bool stdio, const std::string& dir, const std::string& exe,
-                     std::vector<std::string>& tooLong) {
+                     std::vector<std::string>& tooLong, bool server = false) {
     const std::string command =
         shellQuoted(exe) + " NODE%#.CFG " + (stdio ? "/FD" : "/NOTELNET") + " /DROP=%f";
     std::printf(
         "Synchronet, %s: in SCFG, External Programs, Online Programs (Doors), a section,\n"
         "a new program with these fields (the others as SCFG offers them):\n\n",
         stdio ? "standard I/O" : "socket");
-    std::printf("  Name                        Gorvant Trivia%s\n", stdio ? "" : " (socket)");
-    std::printf("  Internal Code               %s\n", stdio ? "GORVANT" : "GORVANTS");
+    std::printf("  Name                        Gorvant Trivia%s\n", stdio || server ? "" : " (socket)");
+    std::printf("  Internal Code               %s\n", server ? kServerCode : stdio ? "GORVANT" : "GORVANTS");
     std::printf("  Start-up Directory          %s\n", dir.c_str());
     std::printf("  Command Line                %s\n", command.c_str());
     std::printf("  Native Executable/Script    Yes\n");
@@ -282,6 +286,63 @@ void printWwiv(bool both, const std::string& dir, const std::string& exe) {
     printWwivChain(false, dir, exe);
 }
 
+// A door server: the socket entry, Synchronet's RLogin server as the kit
+// found it, and the line each client board adds to reach the door.
+void printDoorServer(const std::string& dir, const std::string& exe, std::vector<std::string>& tooLong) {
+    std::printf(
+        "A door server: callers of other boards come in over RLogin named [TAG]name,\n"
+        "TAG their board (1 to 8 letters or digits). BOARDS.CFG in the door folder turns\n"
+        "this on and names each client board (\"AAA = Alpha BBS\"; an unknown tag shows\n"
+        "as the tag): edit it as boards join.\n\n");
+    printSynchronet(false, dir, exe, tooLong, true);
+    std::printf(
+        "Synchronet's RLogin server, the door server's side:\n\n"
+        "  ctrl/sbbs.ini, [BBS]     Options: add ALLOW_RLOGIN\n"
+        "                           RLoginPort = 513 (or a port of your choice)\n"
+        "                           RLoginInterface = the address client boards reach\n"
+        "  ctrl/rlogin.cfg          each client board's address, a line each (trusted RLogin\n"
+        "                           clients: their callers are let in without a password)\n"
+        "  ctrl/modopts.ini, [logon]  rlogin_auto_xtrn = true (the terminal type\n"
+        "                           xtrn=%s starts the door at once and hangs up when it ends)\n"
+        "  new users                stock Synchronet refuses \"[AAA]Jane\" as a new user's name\n"
+        "                           (a name must begin with a letter): sign RLogin callers up\n"
+        "                           without questions by a module of your own for the\n"
+        "                           newuser stages of ctrl/main.ini, [module], with the ARS\n"
+        "                           \"PROT RLOGIN\" (the Synchronet test kit's rlogin_newuser.js)\n\n",
+        kServerCode);
+    std::printf(
+        "Each client board reaches the door with its own tag (here AAA) and this server's\n"
+        "address and RLogin port (here door.example.net:513):\n\n"
+        "  Synchronet, an external program (Native: No) with the command line\n"
+        "      ?rlogin door.example.net:513 -q -P -c %%a -s [AAA]%%a -t xtrn=%s\n"
+        "    (the user's alias after the tag; not tried here: Synchronet splits the line\n"
+        "    at blanks, so an alias with a blank does not pass whole)\n\n"
+        "  ENiGMA 1/2, a menu with its door-server module, which sends [bbsTag]user:\n"
+        "      gorvantTriviaServer: {\n"
+        "          desc: Playing Gorvant Trivia\n"
+        "          module: door_party\n"
+        "          config: {\n"
+        "              host: door.example.net\n"
+        "              rloginPort: 513\n"
+        "              sshPort: <the server's SSH port>\n"
+        "              username: <an SSH account the server's sysop gives the board>\n"
+        "              password: <its password>\n"
+        "              bbsTag: AAA\n"
+        "          }\n"
+        "      }\n"
+        "    (ENiGMA 1/2 reaches the RLogin port through an SSH tunnel and sends the\n"
+        "    caller's terminal type, not xtrn=%s: the caller comes to the server's menu)\n\n",
+        kServerCode, kServerCode);
+}
+
+// The door server's BOARDS.CFG as --setup first writes it.
+constexpr const char* kBoardsTemplate =
+    "# Gorvant Trivia as a door server: its callers come from other boards as\r\n"
+    "# [TAG]name. This file turns that on (delete it to take names as they come)\r\n"
+    "# and names each board by its tag, a board a line:\r\n"
+    "#   AAA = Alpha BBS\r\n"
+    "# A tag not named here shows as the tag.\r\n";
+
 // The --check line of each entry the board was given: the entry's own
 // switches (no /FD on a socket entry), without its drop file, which exists
 // only once a caller opens the entry.
@@ -297,6 +358,7 @@ void printCheckLines(const Board& board, const std::string& dir, const std::stri
             entries = {{"", "", "/FD"}, {"the socket entry", "", "/NOTELNET"}};
             break;
         case Form::SynchronetSocket:
+        case Form::DoorServer:
             entries = {{"", "", "/NOTELNET"}};
             break;
         case Form::Wwiv:
@@ -642,6 +704,16 @@ int setupBody(const std::vector<std::string>& args) {
         copied.push_back(name);
     }
 
+    bool wroteBoards = false;
+    if (board->form == Form::DoorServer && findIgnoringCase(present, "BOARDS.CFG").empty()) {
+        const std::string target = folder + "/BOARDS.CFG";
+        const int code = files::replaceAtomically(target, kBoardsTemplate);
+        if (code != 0) return undo("cannot write " + target + ": " + describeCode(code));
+        madeFiles.push_back(target);
+        wroteBoards = true;
+    }
+
+
     // A node added later gets the board's and the sysop's names the folder's
     // first node already has (lines 2 to 4 of NODE1.CFG), not the defaults.
     std::string names = "My BBS\r\nSysop\r\nName\r\n";
@@ -697,6 +769,7 @@ int setupBody(const std::vector<std::string>& args) {
         for (const std::string& name : copied) std::printf(" %s", name.c_str());
         std::printf("\n");
     }
+    if (wroteBoards) std::printf("Wrote BOARDS.CFG (door-server mode: name the client boards there)\n");
     if (!kept.empty()) {
         std::printf("Kept as they were:");
         for (const std::string& name : kept) std::printf(" %s", name.c_str());
@@ -723,6 +796,9 @@ int setupBody(const std::vector<std::string>& args) {
             break;
         case Form::SynchronetSocket:
             printSynchronet(false, folder, exe, tooLong);
+            break;
+        case Form::DoorServer:
+            printDoorServer(folder, exe, tooLong);
             break;
         case Form::Enigma:
             printEnigma(folder, exe);

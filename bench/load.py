@@ -20,6 +20,10 @@ play: one door alone first (the reference: four whole games one after
       the last ENTER to the top-ten offer, CPU and peak RSS per door, and
       that every finished game is in the ledger.
 idle: N doors (1,000) at the answer prompt, their CPU over 60 s.
+server: N doors (1,000) at the answer prompt as a door server runs them
+      (each on a socket with telnet already taken out: DOOR32.SYS and
+      /NOTELNET, names "[TAG]name"), their wake-ups a second, CPU over 60 s
+      and private memory (smaps_rollup).
 
 --think-scale multiplies every think time (0.1 makes a game of about 40 s
 instead of 5 minutes, but then no answer falls into the 50-55 s window).
@@ -27,7 +31,8 @@ Each part is bounded on its own. play takes about 8 minutes and at most 20
 (each of the four reference games is cut at 160 s, the crowd at
 --play-limit, 480 s, then 30 s to settle); idle about 3 minutes and at most
 4 (the doors start within --idle-stagger plus 60 s, then 2 s, --idle-seconds
-and 30 s to settle). Both: about 12 minutes, at most 24. Every run adds a
+and 30 s to settle); server the same. All three: about 15 minutes, at most
+28. Every run adds a
 line to bench/build/load-runs.jsonl; RESULTS.md's section on many callers
 shows every run of the series with the medians over them (--fresh starts a
 new series).
@@ -99,7 +104,9 @@ class Call:
         self.hwm_kb = 0  # peak resident memory, read while the door runs
         d = folder.node_dir(node)
         env = door_env(None, {"LD_PRELOAD": PROBE, "GORVANT_LOCK_LOG": drv.lock_log})
-        if kind == "telnet":
+        if kind in ("telnet", "rlogin"):
+            # rlogin: a door server's socket entry, the board's socket with
+            # telnet already taken out (DOOR32.SYS and /NOTELNET)
             door_end, caller_end = tcp_pair()
             fd = door_end.detach()
             path = os.path.join(d, "DOOR32.SYS")
@@ -107,13 +114,15 @@ class Call:
                 f.write(crlf(door32_lines("2", fd, node=node, name=name, real=name)))
             cfg = folder.config(path, node=node)
             null = os.open(os.devnull, os.O_RDWR)
-            self.proc = subprocess.Popen([GORVANT, cfg], stdin=null, stdout=null,
+            extra = ["/NOTELNET"] if kind == "rlogin" else []
+            self.proc = subprocess.Popen([GORVANT, cfg] + extra, stdin=null, stdout=null,
                                          stderr=subprocess.DEVNULL, cwd=folder.path, env=env,
                                          start_new_session=True, close_fds=True, pass_fds=(fd,))
             os.close(null)
             os.close(fd)
             self.rfd = self.wfd = caller_end.detach()
-            os.write(self.wfd, NEGOTIATION)
+            if kind == "telnet":
+                os.write(self.wfd, NEGOTIATION)
         else:
             cfg = folder.config(door_sys(d, name=name, node=node), node=node)
             if kind == "pty":
@@ -484,9 +493,14 @@ def play_part(args, r):
         folder.cleanup()
 
 
-def idle_part(args, r):
+def idle_part(args, r, kind="pipe", key="idle"):
+    """N doors at the answer prompt; kind "pipe" (the idle part) or
+    "rlogin" (the server part: a door server's callers on sockets). The
+    figures go into r[key]: CPU, wake-ups (voluntary context switches) and
+    private memory (smaps_rollup) of the live doors over the window."""
     folder = DoorFolder()
     lock_log = os.path.join(folder.root, "locks.txt")
+    out = r.setdefault(key, {}) if key != "idle" else r
     try:
         drv = Driver(lock_log, args.seed, pause_think=(0.05, 0.1))
         n = args.idle_doors
@@ -496,7 +510,8 @@ def idle_part(args, r):
         def start_next():
             nonlocal started
             started += 1
-            calls.append(Call(drv, folder, started, f"Idle Caller {started}", "pipe", [], stop_at_prompt=True))
+            name = f"[B{started % 7}]Idle Caller {started}" if kind == "rlogin" else f"Idle Caller {started}"
+            calls.append(Call(drv, folder, started, name, kind, [], stop_at_prompt=True))
             if started < n:
                 drv.at(time.monotonic() + args.idle_stagger / n, start_next)
 
@@ -505,37 +520,52 @@ def idle_part(args, r):
         drv.run(t0 + args.idle_stagger + 60, lambda: started == n and all(c.at_prompt or c.exit_status is not None
                                                                        for c in calls))
         live = [c for c in calls if c.at_prompt and c.exit_status is None]
-        r["idle_doors"] = len(live)
-        r["idle_start_seconds"] = time.monotonic() - t0
+        out["idle_doors"] = len(live)
+        out["idle_start_seconds"] = time.monotonic() - t0
 
         def sample():
-            cpu = run = 0
+            cpu = run = wakes = 0
             for c in live:
                 try:
                     cpu += proc_cpu(c.proc.pid)
                     run += proc_run_ns(c.proc.pid)
+                    wakes += proc_status(c.proc.pid, "voluntary_ctxt_switches")
                 except OSError:
                     pass
-            return cpu, run / 1e9
+            return cpu, run / 1e9, wakes
 
         drv.run(time.monotonic() + 2, lambda: False)
         busy0, total0 = cpu_busy()
-        c0, s0 = sample()
+        c0, s0, w0 = sample()
         m0 = time.monotonic()
         drv.run(m0 + args.idle_seconds, lambda: False)
-        c1, s1 = sample()
+        c1, s1, w1 = sample()
         secs = time.monotonic() - m0
         busy1, total1 = cpu_busy()
-        r["idle_seconds"] = secs
-        r["idle_cpu_pct"] = (c1 - c0) / secs * 100
-        r["idle_run_pct"] = (s1 - s0) / secs * 100
-        r["idle_still_live"] = sum(1 for c in live if c.exit_status is None)
-        r["idle_silence_at_end"] = [round(time.monotonic() - c.started_at) for c in (live[0], live[-1])] if live else []
-        r["idle_machine_busy_pct"] = (busy1 - busy0) / max(total1 - total0, 1) * 100
-        r["idle_rss_kb"] = pct([proc_hwm(c.proc.pid) for c in live[:50]], 0.5) if live else 0
+        out["idle_seconds"] = secs
+        out["idle_cpu_pct"] = (c1 - c0) / secs * 100
+        out["idle_run_pct"] = (s1 - s0) / secs * 100
+        out["idle_wakes_per_s"] = (w1 - w0) / secs / max(len(live), 1)
+        out["idle_still_live"] = sum(1 for c in live if c.exit_status is None)
+        out["idle_silence_at_end"] = [round(time.monotonic() - c.started_at) for c in (live[0], live[-1])] if live else []
+        out["idle_machine_busy_pct"] = (busy1 - busy0) / max(total1 - total0, 1) * 100
+        out["idle_rss_kb"] = pct([proc_hwm(c.proc.pid) for c in live[:50]], 0.5) if live else 0
+        out["idle_private_kb"] = pct([proc_private_kb(c.proc.pid) for c in live[:50]], 0.5) if live else 0
         drv.finish(30)
     finally:
         folder.cleanup()
+
+
+def proc_private_kb(pid):
+    """The door's own memory: private clean and dirty pages (smaps_rollup)."""
+    total = 0
+    try:
+        for line in open(f"/proc/{pid}/smaps_rollup"):
+            if line.startswith(("Private_Clean:", "Private_Dirty:")):
+                total += int(line.split()[1])
+    except OSError:
+        return 0
+    return total
 
 
 def proc_hwm(pid):
@@ -563,9 +593,10 @@ def write_results(runs, args):
     others = [x for x in runs if "crowd" in x and x.get("label", "") != args.label]
     play = [x for x in runs if "crowd" in x and x.get("label", "") == args.label]
     idle = [x for x in runs if "idle_cpu_pct" in x and x.get("label", "") == args.label]
+    server = [x for x in runs if "server" in x and x.get("label", "") == args.label]
     L = [SECTION, "",
-         "Made by `bash bench/run.sh load` (both parts; `load play` or `load idle` for one; "
-         "play takes about 8 minutes and at most 20, idle about 3 and at most 4). Every row is one "
+         "Made by `bash bench/run.sh load` (all three parts; `load play`, `load idle` or `load server` for one; "
+         "play takes about 8 minutes and at most 20, idle and server about 3 each and at most 4). Every row is one "
          "run; the last rows are the medians over the runs. Latencies in ms as p50 / p99 / max. Machine busy: the share of both cores "
          "in use during the part by /proc/stat, everything counted (the doors, this driver and "
          "the other work on the machine).", ""]
@@ -605,12 +636,36 @@ def write_results(runs, args):
             L += ["", "Notes: " + "; ".join(extra) + "."]
     if idle:
         L += ["", "| run | idle doors at the answer prompt | CPU of all, % of one core (/proc stat; schedstat) "
-              "| over | machine busy | peak RSS per door (MB) |", "|---|---|---|---|---|---|"]
+              "| wake-ups per door and second | over | machine busy | peak RSS per door (MB) "
+              "| private memory per door (MB) |", "|---|---|---|---|---|---|---|---|"]
         for x in idle:
+            wakes = f"{x['idle_wakes_per_s']:.4f}" if "idle_wakes_per_s" in x else "-"
+            private = f"{x['idle_private_kb'] / 1024:.2f}" if "idle_private_kb" in x else "-"
             L.append(f"| {x['when']} | {x['idle_doors']} | {x['idle_cpu_pct']:.2f}%; {x['idle_run_pct']:.2f}% "
-                     f"| {x['idle_seconds']:.0f} s | {x['idle_machine_busy_pct']:.0f}% | {x['idle_rss_kb'] / 1024:.2f} |")
+                     f"| {wakes} | {x['idle_seconds']:.0f} s | {x['idle_machine_busy_pct']:.0f}% "
+                     f"| {x['idle_rss_kb'] / 1024:.2f} | {private} |")
         L += ["", f"Median over {len(idle)} run(s): {med(idle, lambda x: x['idle_run_pct']):.2f}% of one core "
               f"for {med(idle, lambda x: x['idle_doors']):.0f} idle doors (goal under 5%)."]
+    if server:
+        L += ["", "A door server's callers: N doors at the answer prompt, each on its own socket as a door "
+              "server's socket entry hands it over (DOOR32.SYS, `/NOTELNET`, names `[TAG]name`). Wake-ups are "
+              "the doors' voluntary context switches over the window, per door and second; private memory is "
+              "Private_Clean + Private_Dirty of /proc/PID/smaps_rollup (median of 50 doors).", "",
+              "| run | idle doors on sockets | wake-ups per door and second | CPU of all, % of one core "
+              "(/proc stat; schedstat) | over | machine busy | private memory per door (MB) "
+              "| peak RSS per door (MB) |", "|---|---|---|---|---|---|---|---|"]
+        for x in server:
+            y = x["server"]
+            L.append(f"| {x['when']} | {y['idle_doors']} | {y['idle_wakes_per_s']:.4f} "
+                     f"| {y['idle_cpu_pct']:.3f}%; {y['idle_run_pct']:.3f}% | {y['idle_seconds']:.0f} s "
+                     f"| {y['idle_machine_busy_pct']:.0f}% | {y['idle_private_kb'] / 1024:.2f} "
+                     f"| {y['idle_rss_kb'] / 1024:.2f} |")
+        L += ["", f"Medians over {len(server)} run(s): {med(server, lambda x: x['server']['idle_wakes_per_s']):.4f} "
+              f"wake-ups per door and second (goal at most one a minute, 0.0167); "
+              f"{med(server, lambda x: x['server']['idle_run_pct']):.3f}% of one core for "
+              f"{med(server, lambda x: x['server']['idle_doors']):.0f} idle doors (goal under 0.2%); "
+              f"{med(server, lambda x: x['server']['idle_private_kb']) / 1024:.2f} MB private memory a door "
+              f"(goal under 1 MB)."]
     L.append("")
     section = "\n".join(L)
     write_section(os.path.join(HERE, "RESULTS.md"), SECTION, section)
@@ -619,7 +674,7 @@ def write_results(runs, args):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("parts", nargs="*", choices=["play", "idle", []], default=[])
+    ap.add_argument("parts", nargs="*", choices=["play", "idle", "server", []], default=[])
     ap.add_argument("--callers", type=int, default=100)
     ap.add_argument("--idle-doors", type=int, default=1000)
     ap.add_argument("--idle-seconds", type=float, default=60)
@@ -636,7 +691,7 @@ def main():
     args = ap.parse_args()
     if args.seed is None:
         args.seed = int(time.time())
-    parts = args.parts or ["play", "idle"]
+    parts = args.parts or ["play", "idle", "server"]
     import resource
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
@@ -648,6 +703,9 @@ def main():
     if "idle" in parts:
         print(f"== many callers: {args.idle_doors} idle doors", flush=True)
         idle_part(args, r)
+    if "server" in parts:
+        print(f"== many callers: {args.idle_doors} idle doors of a door server (sockets, no telnet)", flush=True)
+        idle_part(args, r, kind="rlogin", key="server")
     r["load_after"] = open("/proc/loadavg").read().split()[:3]
     os.makedirs(os.path.dirname(RUNS), exist_ok=True)
     if args.fresh and os.path.exists(RUNS):

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "display/door_server.h"
 #include "door/door.h"
 #include "league/league.h"
 #include "platform/clock.h"
@@ -88,14 +89,27 @@ void removeOrFail(const std::string& path) {
 }
 
 bool equalIgnoringCase(const std::string& a, const std::string& b) { return upperText(a) == upperText(b); }
+
+// The 14 lines of a plain list in their colours, then the pause.
+void showTopTenLines(const std::vector<std::string>& lines) {
+    static constexpr int kColours[14] = {15, 10, 14, 12, 11, 11, 11, 11, 11, 11, 11, 11, 11, 14};
+    for (std::size_t k = 0; k < 14 && k < lines.size(); ++k)
+        colourPrint(lines[k], kColours[k], 0, 0, 0, 0, 0, 1, 0, 0, 0);
+    pausePrompt();
+}
+
+OwnBoardTopTen ownBoardSupplier = nullptr;
+void resetOwnBoard() { ownBoardSupplier = nullptr; }
+const bool resetRegistered = (registerStateReset(&resetOwnBoard), true);
 }  // namespace
 
 std::string topTenDataFileName() { return trimBlanks(door.bulletinBaseName) + ".BUL"; }
 
-TopTenFiles buildTopTenFiles(const TopTenList& list, const std::string& date, const std::string& time) {
+TopTenFiles buildTopTenFiles(const TopTenList& list, const std::string& date, const std::string& time,
+                             const std::string& subtitle) {
     TopTenFiles out;
     const std::string title = session.doorName + " Top Ten Scores";
-    const std::string updated = "Last updated on " + date + " at " + time;
+    const std::string updated = subtitle.empty() ? "Last updated on " + date + " at " + time : subtitle;
     const std::string rule(79, '=');
     const std::string ansiRule = esc("[1;33;40m") + std::string(79, '\xcd') + kCrLf;
 
@@ -110,7 +124,8 @@ TopTenFiles buildTopTenFiles(const TopTenList& list, const std::string& date, co
         // A name edited into the data file by hand is filtered as the door's own are.
         const std::string name = filterName(list.names[slot]);
         const i32 score = list.scores[slot];
-        const std::string text = " " + std::to_string(k) + ". " + name;
+        // A door server's players are shown with their boards.
+        const std::string text = " " + std::to_string(k) + ". " + displayName(name);
 
         out.data += printForm(score) + "," + name + kCrLf;
 
@@ -209,15 +224,42 @@ void enterBestScore(TopTenList& list, const std::string& name, i32 score) {
                 list.names[k] = list.names[k - 1];
             }
             list.scores[place] = score;
-            list.names[place] = publicNameCase(caller);
+            // A board's tag keeps its case; the name after it is cased as any.
+            const std::string tag = boardTagOf(caller);
+            list.names[place] = tag.empty() ? publicNameCase(caller)
+                                            : "[" + tag + "]" + publicNameCase(playerName(caller));
         }
     }
 }
 
+void setOwnBoardTopTen(OwnBoardTopTen supplier) { ownBoardSupplier = supplier; }
+
 void offerTopTen(const std::string& ask) {
     offerBoardTopTen(ask);
+    // A door server's caller is offered the list of the home board.
+    if (ownBoardSupplier != nullptr) {
+        std::string board;
+        TopTenList list;
+        if (ownBoardSupplier(board, list)) offerOwnBoardTopTen(ask, board, list);
+    }
     // A board in a league offers the league's list after its own.
     offerLeagueTopTen(ask);
+}
+
+void offerOwnBoardTopTen(const std::string& ask, const std::string& board, const TopTenList& list) {
+    clearScreen(0);
+    if (upperText(ask) == "Y") {
+        const std::string question = "Would you like to see the Top Ten of " + board + "? [Y/n] > ";
+        colourPrint(blanks(centringPad(question)) + question, 14, 0, 0, 0, 11, 1, 0, 0, 0, 0);
+        lineInput(1, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
+        if (upperText(door.inputText) == "N") return;
+    }
+    // The board's own players, shown by their names alone.
+    TopTenList shown = list;
+    for (std::size_t k = 1; k <= 10; ++k) shown.names[k] = playerName(list.names[k]);
+    const TopTenFiles files = buildTopTenFiles(shown, "", "", "Players of " + board);
+    clearScreen(0);
+    showTopTenLines(splitLines(files.plain));
 }
 
 void offerBoardTopTen(const std::string& ask) {
@@ -259,7 +301,5 @@ void offerBoardTopTen(const std::string& ask) {
     clearScreen(0);
     std::vector<std::string> lines = splitLines(readFileOrReport(door.bulletinTextFile));
     if (lines.size() < 14) reportError(files::kPastEnd, 0);
-    static constexpr int kColours[14] = {15, 10, 14, 12, 11, 11, 11, 11, 11, 11, 11, 11, 11, 14};
-    for (std::size_t k = 0; k < 14; ++k) colourPrint(lines[k], kColours[k], 0, 0, 0, 0, 0, 1, 0, 0, 0);
-    pausePrompt();
+    showTopTenLines(lines);
 }

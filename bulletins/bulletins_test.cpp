@@ -305,3 +305,22 @@ TEST_F(TopTenTest, AVeryLongNameNeverMakesANegativeCursorMove) {
     EXPECT_EQ(ansi.find("[-"), std::string::npos);
     EXPECT_NE(ansi.find(std::string(59, 'a') + "\x1b[1;31;40m\x1b[1C"), std::string::npos);
 }
+
+// A door server's players: the data file keeps each one's board tag (as a
+// door without the setting reads it, a name), the bulletins show the board.
+TEST_F(TopTenTest, ADoorServersPlayersKeepTheirTagsAndShowTheirBoards) {
+    writeFile("BOARDS.CFG", "AAA = Alpha BBS\r\n");
+    score("[aaa]JANE", 300);
+    score("[BBB]Jane", 200);
+    score("[AAA]jane", 100);  // the same player: her best stays
+    const TopTenList l = list();
+    EXPECT_EQ(l.names[1], "[AAA]Jane");
+    EXPECT_EQ(l.names[2], "[BBB]Jane");
+    EXPECT_EQ(l.names[3], "NO NAME");
+    const std::string plain = readFile("Gorvant.BLT"), ansi = readFile("GorvantG.BLT");
+    for (const std::string* text : {&plain, &ansi}) {
+        EXPECT_NE(text->find(" 1. Jane (Alpha BBS)"), std::string::npos) << *text;
+        EXPECT_NE(text->find(" 2. Jane (BBB)"), std::string::npos) << *text;
+        EXPECT_EQ(text->find("[AAA]"), std::string::npos) << *text;
+    }
+}

@@ -9,6 +9,8 @@
 #include <cstdio>
 
 #include "display/display.h"
+#include "display/door_server.h"
+#include "core/board_tag.h"
 #include "display/output_bytes.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -175,5 +177,8 @@ DosVersion dosVersion() {
 }
 
 std::string callerName() {
-    return callerNameFrom(session.fullName, session.userRecordNumber);
+    const std::string name = callerNameFrom(session.fullName, session.userRecordNumber);
+    // A door server's caller is kept with the board's tag in upper case, so
+    // that "[aaa]Jane" and "[AAA]Jane" are one player.
+    return doorServerMode() ? boardtag::keptForm(name) : name;
 }

@@ -4,6 +4,7 @@
 // display/display.h, beneath it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "display/display.h"
@@ -35,6 +36,9 @@ i32 secondsOfDay();
 // inactivity watch and the call time-out count in it, so they carry on across
 // midnight. On the first day it equals `secondsOfDay`.
 i32 sessionSecond();
+// The local time (clock milliseconds) at which `sessionSecond` reaches the
+// given second.
+std::int64_t sessionSecondMs(i32 second);
 // The real back ends (wall clock, the caller's line chosen at start-up, the
 // sysop's terminal, the hang-up signals). The game's main path calls it before
 // `doorStartUp`; `doorStartUp` calls it itself when no clock is installed.
@@ -61,6 +65,13 @@ void repaintScreen(const ScreenImage& image);
 
 // ---- Time limit, inactivity and carrier watch ------------------------------------
 void checkTimeLimits(i32& lastKeySecond);
+// When `checkTimeLimits` next has something to do for a caller silent since
+// `lastKeySecond` (clock milliseconds): the second the inactivity limit is
+// passed, the idle port reset's seconds on a serial device, the next second
+// once the time left is under two minutes. Between these it has nothing to
+// do, so an idle wait may last until then (and until the minute the time
+// left changes, which the status refresh computes).
+std::int64_t timeLimitsDueMs(i32 lastKeySecond);
 [[noreturn]] void carrierLost();
 
 // ---- Pause prompt ------------------------------------------------------------------

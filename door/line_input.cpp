@@ -1,7 +1,8 @@
 // The one input routine: a polling loop over the caller's line and the local
 // keyboard that also runs the time watch, the status refresh, the carrier
 // check and the sysop's hot keys. A pass that finds nothing waits for the
-// line, the keyboard or the next whole second, so an idle door sleeps.
+// line, the keyboard or the first deadline that falls due, so an idle door
+// sleeps (about once a minute it wakes for the status refresh).
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -98,14 +99,21 @@ bool serveHotKey(int code) {
 }
 
 // The wait at the end of a pass that found nothing: until the line or the
-// keyboard has something, or the next whole second of the clock.
-void waitForNextSecond() {
-    const std::int64_t now = platform.clock->nowMs();
-    std::int64_t next = (now / 1000 + 1) * 1000;
-    if (now < 0 && now % 1000 != 0) next = (now / 1000) * 1000;
-    waitForActivity(next);
+// keyboard has something (a key, a hang-up) or the first deadline of the
+// input is due: the watch's (inactivity, the port reset, time run out), the
+// call's time-out, and the status refresh, at the next whole minute (when
+// the time left and the status line's figures change) or, while the sysop's
+// help page is up, the next half minute that would put the status line back.
+// Returns the refresh's second, so that a pass that comes late still makes it.
+i32 waitForDeadline(i32 startSecond, i32 timeout) {
+    const i32 now = sessionSecond();
+    const int step = output.statusHelpShown != 0 ? 30 : 60;
+    const i32 refresh = (now / step + 1) * step;
+    std::int64_t until = std::min(sessionSecondMs(refresh), timeLimitsDueMs(door.lastKeySecond));
+    if (timeout != 0) until = std::min(until, sessionSecondMs(startSecond + static_cast<i32>(std::labs(timeout)) + 1));
+    waitForActivity(until);
+    return refresh;
 }
-
 }  // namespace
 
 int keyCode(const std::string& keyText) {
@@ -125,7 +133,7 @@ void lineInput(int maxLength, i32 timeout, int echoForeground, int echoBackgroun
     const i32 startSecond = door.lastKeySecond;
     std::vector<std::string> wrapped;
     std::size_t wrappedLength = 0;
-    bool latch = false;
+    i32 refreshedAt = -1;
 
     colourPrint(prompt, promptForeground, promptBackground, 0, 0, row, column, 0, 0, 0, 1);
     const int startColumn = output.cursorColumn;
@@ -144,17 +152,17 @@ void lineInput(int maxLength, i32 timeout, int echoForeground, int echoBackgroun
         }
     };
 
+    i32 refreshSecond = -1;  // the status refresh an idle wait was cut for
     for (;;) {
         checkTimeLimits(door.lastKeySecond);
 
+        // Once in each half minute in which a pass comes at its first second
+        // (or late, after a wait meant for it).
         const i32 now = sessionSecond();
-        if (now % 30 == 0) {
-            if (!latch) {
-                drawStatusLine();
-                latch = true;
-            }
-        } else {
-            latch = false;
+        if ((now % 30 == 0 || (refreshSecond >= 0 && now > refreshSecond)) && now != refreshedAt) {
+            drawStatusLine();
+            refreshedAt = now;
+            refreshSecond = -1;
         }
 
         // A hang-up signal ends even a session without a line.
@@ -261,6 +269,6 @@ void lineInput(int maxLength, i32 timeout, int echoForeground, int echoBackgroun
             return;
         }
 
-        if (rawByte == 0 && local.empty()) waitForNextSecond();
+        if (rawByte == 0 && local.empty()) refreshSecond = waitForDeadline(startSecond, timeout);
     }
 }

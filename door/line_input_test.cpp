@@ -62,20 +62,72 @@ TEST_F(LineInputTest, CallTimeOutEndsOnTheEleventhSecond) {
     }
 }
 
-TEST_F(LineInputTest, IdleLoopWaitsOncePerSecond) {
-    readOneKey(10);
-    // Eleven whole seconds, one wait each; the loop never spins.
-    EXPECT_EQ(ts.clock.waitCalls, 11);
+// Notes when a text first reaches the caller.
+struct NotingLine : MemoryLine {
+    std::string text;
+    std::int64_t seenAt = -1;
+    void send(std::string_view bytes) override {
+        MemoryLine::send(bytes);
+        if (seenAt < 0 && !text.empty() && sent.find(text) != std::string::npos) seenAt = platform.clock->nowMs();
+    }
+};
+
+// A caller who thinks: the door wakes only for what is due (the minute the
+// status line and the time left change, the inactivity limit, the call's
+// time-out, time run out), never once a second, and each rule still acts on
+// its own second.
+TEST_F(LineInputTest, AnIdleDoorWakesOnlyForWhatIsDue) {
+    struct Case {
+        const char* name;
+        int startSecond;  // 10:00:ss
+        int limit, minutesLeft, timeout;
+        bool helpShown;
+        std::vector<int> waitsBegin;  // seconds after the start
+        int endsAt;                   // the second the input or the session ends
+        const char* text;             // what the caller is told then
+    };
+    const std::vector<Case> cases = {
+        {"call time-out", 0, 3600, 60, 600, false, {0, 60, 120, 180, 240, 300, 360, 420, 480, 540, 600}, 601, ""},
+        {"inactivity", 20, 180, 60, 0, false, {0, 40, 100, 160}, 181, "Keyboard timeout after 3.0 minutes"},
+        // 10:02:00 leaves one minute: the next second ends the session.
+        {"time runs out", 20, 180, 3, 0, false, {0, 40, 100}, 101, "Sorry, but your time has expired!"},
+        // The half-minute refresh puts the status line back over the help page.
+        {"help page up", 10, 3600, 60, 100, true, {0, 20, 50}, 101, ""},
+    };
+    for (const auto& c : cases) {
+        resetProgramState();
+        SetUp();
+        ts.clock.set(2026, 12, 12, 10, 0, c.startSecond);
+        session.minutesLeftAtEntry = static_cast<i16>(c.minutesLeft);
+        door.keyboardTimeoutSeconds = static_cast<i16>(c.limit);
+        output.statusHelpShown = c.helpShown ? 1 : 0;
+        const std::int64_t begin = ts.clock.nowMs();
+        std::vector<int> waits;
+        ts.clock.onWait = [&](std::int64_t now) {
+            waits.push_back(static_cast<int>((now - begin) / 1000));
+            return false;
+        };
+        NotingLine line;
+        line.opened = true;
+        line.text = c.text;
+        platform.line = &line;
+        std::int64_t& endedAt = line.seenAt;
+        if (*c.text) {
+            EXPECT_EQ(runToEnd([&] { readOneKey(c.timeout); }), 0) << c.name;
+        } else {
+            readOneKey(c.timeout);
+            EXPECT_EQ(door.inputText, "-1") << c.name;
+            endedAt = ts.clock.nowMs();
+        }
+        EXPECT_EQ(waits, c.waitsBegin) << c.name;
+        EXPECT_EQ(endedAt - begin, c.endsAt * 1000) << c.name;
+        ts.clock.onWait = nullptr;
+        platform.line = &ts.line;
+    }
 }
 
-TEST_F(LineInputTest, KeyScriptedDuringTheWaitIsTakenAtOnce) {
-    ts.clock.onWait = [&](std::int64_t now) {
-        if (now - startMs >= 5000 && ts.line.incoming.empty()) {
-            ts.line.type("q");
-            return true;
-        }
-        return false;
-    };
+TEST_F(LineInputTest, KeyTypedDuringTheWaitIsTakenAtOnce) {
+    ts.clock.at(startMs + 5000, [&] { ts.line.type("q"); });
     readOneKey();
     EXPECT_EQ(door.inputText, "q");
     EXPECT_EQ(elapsedMs(), 5000);
@@ -218,24 +270,18 @@ TEST_F(LineInputTest, TwentyFirstWrapEndsTheLineWithNothingLost) {
 // ---- hang-up ------------------------------------------------------------------
 
 TEST_F(LineInputTest, CarrierLossAtAPromptEndsQuietly) {
-    ts.clock.onWait = [&](std::int64_t now) {
-        if (now - startMs >= 3000) ts.line.carrier = false;
-        return false;
-    };
+    ts.clock.at(startMs + 3000, [&] { ts.line.carrier = false; });
     EXPECT_EQ(runToEnd([] { readOneKey(); }), 0);
-    EXPECT_LE(elapsedMs(), 4000);
+    EXPECT_EQ(elapsedMs(), 3000);
     EXPECT_NE(ts.screen().rowText(10).find("Carrier lost ... Loading Test BBS"), std::string::npos);
     EXPECT_EQ(ts.line.sent.find("Thank you"), std::string::npos);
 }
 
 TEST_F(LineInputTest, HangupSignalEndsEvenALocalSession) {
     makeLocal();
-    ts.clock.onWait = [&](std::int64_t now) {
-        if (now - startMs >= 2000) hangupSignalled = 1;
-        return false;
-    };
+    ts.clock.at(startMs + 2000, [&] { hangupSignalled = 1; });
     EXPECT_EQ(runToEnd([] { readOneKey(); }), 0);
-    EXPECT_LE(elapsedMs(), 3000);
+    EXPECT_EQ(elapsedMs(), 2000);
     EXPECT_NE(screenText().find("Carrier lost ..."), std::string::npos);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "display/door_server.h"
 #include "door/door.h"
 #include "platform/node_socket.h"
 #include "platform/platform.h"
@@ -36,7 +37,7 @@ std::string nodeDescription() {
     std::string where = door.chatActive == 1 ? "sysop chat" : stageOf ? stageOf() : "";
     if (where.empty()) where = "-";
     const long idle = platform.clock ? static_cast<long>(sessionSecond()) - door.lastKeySecond : 0;
-    return std::to_string(session.nodeNumber) + "\t" + callerName() + "\t" +
+    return std::to_string(session.nodeNumber) + "\t" + displayName(callerName()) + "\t" +
            std::to_string(session.minutesLeft) + "\t" + std::to_string(idle < 0 ? 0 : idle) + "\t" +
            noTabs(where);
 }

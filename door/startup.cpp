@@ -525,6 +525,11 @@ i32 sessionSecond() {
     return static_cast<i32>((now - countStartMs) / 1000);
 }
 
+std::int64_t sessionSecondMs(i32 second) {
+    sessionSecond();  // the count's start, fixed on first use
+    return countStartMs + static_cast<std::int64_t>(second) * 1000;
+}
+
 void readSessionFacts() {
     const std::string line = doorin::commandLineUpper();
     if (line.find('/') != std::string::npos || line.find('*') != std::string::npos) {

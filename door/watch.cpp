@@ -1,4 +1,5 @@
 // The time, inactivity and carrier watch, the pause prompt and the exit.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -82,6 +83,22 @@ void resetPort() {
     carrierLost();
 }
 
+// Only a serial device has a port to reset: on a pseudo-terminal, a pipe or
+// a socket the reset would only keep the caller waiting.
+bool portToReset() {
+    const bool remote = session.connectSpeed != "LOCAL" || session.localMode == 0;
+    return remote && platform.line && platform.line->isSerialDevice();
+}
+
+// The idle seconds in which the port is reset.
+constexpr int kResetWindows[2][2] = {{50, 55}, {110, 115}};
+
+bool inResetWindow(i32 idle) {
+    for (const auto& window : kResetWindows)
+        if (idle >= window[0] && idle <= window[1]) return true;
+    return false;
+}
+
 void farewellTexts() {
     lineBreaks(1);
     const std::string thanks = "Thank you for using ^" + session.doorName + "^";
@@ -131,17 +148,36 @@ void checkTimeLimits(i32& lastKeySecond) {
     }
     if (session.minutesLeft >= 2) {
         platform.screen.setCursor(output.cursorRow, output.cursorColumn);
-        const bool inWindow = (idle >= 50 && idle <= 55) || (idle >= 110 && idle <= 115);
-        // Only a serial device has a port to reset: on a pseudo-terminal, a
-        // pipe or a socket the reset would only keep the caller waiting.
-        const bool remote = session.connectSpeed != "LOCAL" || session.localMode == 0;
-        if (inWindow && remote && platform.line && platform.line->isSerialDevice()) resetPort();
+        if (inResetWindow(idle) && portToReset()) resetPort();
         return;
     }
     lineBreaks(1);
     colourPrint("Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
     noteSessionEnd("time limit");
     doorExit("Y");
+}
+
+std::int64_t timeLimitsDueMs(i32 lastKeySecond) {
+    const i32 now = sessionSecond();
+    if (lastKeySecond < 1) return sessionSecondMs(now);  // the watch starts its count
+    // Under two minutes left: the next pass ends the session.
+    if (session.minutesLeft < 2) return sessionSecondMs(now + 1);
+    const int limit = door.keyboardTimeoutSeconds < 60 ? 300 : door.keyboardTimeoutSeconds;
+    i32 due = lastKeySecond + limit + 1;
+    if (portToReset()) {
+        const i32 idle = now - lastKeySecond;
+        for (const auto& window : kResetWindows) {
+            if (idle < window[0]) {
+                due = std::min(due, lastKeySecond + window[0]);
+                break;
+            }
+            if (idle <= window[1]) {
+                due = std::min(due, now + 1);
+                break;
+            }
+        }
+    }
+    return sessionSecondMs(std::max(due, now));
 }
 
 void carrierLost() {

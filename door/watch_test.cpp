@@ -44,13 +44,10 @@ TEST_F(WatchTest, InactivityEndsOneSecondAfterTheLimit) {
         session.logonMinute = session.doorStartMinute;
         door.keyboardTimeoutSeconds = static_cast<i16>(c.limit);
         const std::int64_t begin = ts.clock.nowMs();
-        std::int64_t lastWait = 0;
-        ts.clock.onWait = [&](std::int64_t now) {
-            lastWait = now;
-            return false;
-        };
         EXPECT_EQ(runToEnd([] { readOneKey(); }), 0) << c.limit;
-        EXPECT_EQ(lastWait - begin, c.lastQuietSecond * 1000) << c.limit;
+        // The timeout comes on the first second past the limit, then the
+        // text stays for the exit's pause of 3 x 18 / 18.2 seconds.
+        EXPECT_EQ(ts.clock.nowMs() - begin, (c.lastQuietSecond + 1) * 1000 + 2967) << c.limit;
         EXPECT_NE(screenText().find(c.text), std::string::npos) << c.limit;
         EXPECT_NE(screenText().find("Thank you for using Gorvant"), std::string::npos);
     }

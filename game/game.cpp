@@ -11,6 +11,7 @@
 
 #include "bulletins/bulletins.h"
 #include "display/display.h"
+#include "display/door_server.h"
 #include "door/door.h"
 #include "door/node_monitor.h"
 #include "gamedata/gamedata.h"
@@ -125,6 +126,7 @@ void playGame() {
     game.possession = static_cast<i16>(randomUpTo(2));
     refuseGameThatCannotBeSaved();
     foldPendingResults();
+    setOwnBoardTopTen(&ownBoardStandings);
     loadStanding();
     loadQuestionBank();
     doorSessionStarted();
@@ -135,9 +137,11 @@ void playGame() {
 
     clearScreen(0);
     show("Welcome to Gorvant Trivia", 13, 0, 5, 22);
-    show(callerName(), 14, 0, 7, 29);
+    // A door server's caller is greeted by name alone; the winner, another
+    // player, with the board.
+    show(playerName(callerName()), 14, 0, 7, 29);
     show("The Last BBS Bowl was Won by...", 10, 0, 10, 22);
-    show(game.lastWinner, 11, 0, 12, 29);
+    show(displayName(game.lastWinner), 11, 0, 12, 29);
     pausePrompt();
 
     if (clockDateText() == game.lastPlayDate) refuseSecondGame();

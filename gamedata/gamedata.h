@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/data_values.h"
+#include "bulletins/bulletins.h"
 #include "league/league.h"
 #include "session/session.h"
 
@@ -185,3 +186,8 @@ void setStandingsChanged(StandingsChanged hook);
 // The players of the ledger as the league sends them (names as the league
 // keeps them); an unreadable ledger is logged by the league and gives none.
 std::vector<league::Player> leagueLedgerPlayers();
+
+// ---- A door server's boards ---------------------------------------------------------------------
+// The caller's home board and the ten best of its players in the ledger
+// (for offerTopTen); false for a caller without a board.
+bool ownBoardStandings(std::string& board, TopTenList& list);

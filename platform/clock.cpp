@@ -112,13 +112,26 @@ void SimClock::set(int year, int month, int day, int hour, int minute, int secon
     now_ = localEpochMs(year, month, day, hour, minute, second);
 }
 
+bool SimClock::runEventDueBy(std::int64_t untilMs) {
+    if (events_.empty() || events_.begin()->first > untilMs) return false;
+    auto first = events_.begin();
+    std::function<void()> event = std::move(first->second);
+    if (first->first > now_) now_ = first->first;
+    events_.erase(first);
+    event();
+    return true;
+}
+
 void SimClock::sleepUntilMs(std::int64_t untilMs) {
+    while (runEventDueBy(untilMs)) {
+    }
     if (untilMs > now_) now_ = untilMs;
 }
 
 bool SimClock::waitReadable(const std::vector<int>&, std::int64_t untilMs) {
     if (++waitCalls > maxWaitCalls) throw std::runtime_error("SimClock: too many waits");
     if (onWait && onWait(now_)) return true;
+    if (runEventDueBy(untilMs)) return true;
     if (untilMs > now_) now_ = untilMs;
     return false;
 }

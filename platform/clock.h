@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,12 +45,21 @@ public:
     // queue input (a scripted caller or sysop); when it returns true the wait
     // ends at once without time passing, otherwise time moves to the deadline.
     std::function<bool(std::int64_t nowMs)> onWait;
+    // Something that happens at a given time (a key typed, a hang-up): a
+    // wait that reaches it ends there, at that time, with the event done; a
+    // sleep that passes it does the event and sleeps on. Events at the same
+    // time happen in the order they were given.
+    void at(std::int64_t ms, std::function<void()> event) { events_.emplace(ms, std::move(event)); }
     // Safety valve for tests: waits after this many calls throw.
     std::int64_t waitCalls = 0;
     std::int64_t maxWaitCalls = 5'000'000;
 
 private:
+    // Does the first event due by the given time; false when there is none.
+    bool runEventDueBy(std::int64_t untilMs);
+
     std::int64_t now_ = 0;
+    std::multimap<std::int64_t, std::function<void()>> events_;
 };
 
 // Local epoch milliseconds for a calendar date and time.

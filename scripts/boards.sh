@@ -17,6 +17,9 @@
 # F10, then Ctrl-] in the middle of the chat: the caller answers the next
 # question), and after both entries the first game's caller opens the other
 # entry and is told to come back tomorrow, with one record in the ledger.
+# Synchronet also runs as a door server (scripts/boards_server.sh): its
+# RLogin server, the entry of --setup --bbs door-server, and callers of
+# client boards named [TAG]name.
 # Prints each entry's figures and each board's time.
 #
 #   bash scripts/boards.sh              all boards with a kit
@@ -315,6 +318,7 @@ run_synchronet() {
     paste_entries $b synchronet
     start_board $b || fail "Synchronet did not start again: $(tail -5 "$work/$b.start.log")"
     play_board $b "$doors" "${entries[@]}"
+    bash "$root/scripts/boards_server.sh" "$kits/$b" "$work/server" "$exe" || fail "Synchronet as a door server (RLogin)"
     board_times+=("synchronet $((SECONDS - t)) s")
 }
 

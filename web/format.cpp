@@ -8,6 +8,7 @@
 #include "core/screen_model.h"
 #include "core/text.h"
 #include "display/display.h"
+#include "display/door_server.h"
 
 namespace web {
 
@@ -89,7 +90,12 @@ std::string title(const Standings& s) {
 
 }  // namespace
 
-std::string displayName(const std::string& stored) { return publicNameCase(shownName(stored)); }
+std::string displayName(const std::string& stored) {
+    const std::string shown = shownName(stored);
+    // A door server's player is shown with the board, as the top ten has it.
+    if (!boardTagOf(shown).empty()) return publicNameCase(::playerName(shown)) + " (" + boardOf(shown) + ")";
+    return publicNameCase(shown);
+}
 
 std::string htmlText(const std::string& cp437) {
     std::string out;

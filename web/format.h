@@ -48,8 +48,9 @@ struct Standings {
 };
 
 // A player's name as every web file shows it (CP437 bytes): the one name
-// filter, the length cap, and the case the bulletins give it. Every name
-// shown goes through here.
+// filter, the length cap, and the case the bulletins give it; in a door
+// server's folder the player with the board, "Jane (Alpha BBS)"
+// (display/door_server.h). Every name shown goes through here.
 std::string displayName(const std::string& stored);
 
 // CP437 bytes as HTML text: each byte its Unicode character (so C1 bytes are

@@ -87,6 +87,16 @@ TEST(WebFormat, StandingsInOrderOfMoneyTiesInLedgerOrder) {
     EXPECT_LT(text.find("Bob"), text.find("Carol"));
 }
 
+// A door server's players are shown with their boards, in every form.
+TEST(WebFormat, ADoorServersPlayersShowTheirBoards) {
+    TempDir dir;
+    TestSession session_;
+    writeFile("BOARDS.CFG", "AAA = Alpha BBS\r\n");
+    EXPECT_EQ(web::displayName("[AAA]JANE"), "Jane (Alpha BBS)");
+    EXPECT_EQ(web::displayName("[BBB]jane doe"), "Jane Doe (BBB)");
+    EXPECT_EQ(web::displayName("BOB"), "Bob");
+}
+
 TEST(WebFormat, TheTopTensFrameKeepsItsColoursAndCp437) {
     // Bright white on black, then a double rule (CP437 205) in bright yellow.
     const std::string html = web::ansiArtHtml("\x1b[1;37;40mTitle\r\n\x1b[1;33;40m\xcd\xcd\r\n");

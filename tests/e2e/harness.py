@@ -631,7 +631,7 @@ class Caller:
         return any(PAUSE_TEXT in r for r in self.rows())
 
     def play(self, answer=None, top_ten="N", instructions="N", max_steps=400, stop=None,
-             league_top_ten="N"):
+             league_top_ten="N", board_top_ten="N"):
         """Plays to the end of the session. `answer(index, question, right)`
         gives the key for a question (default: the right answer). Returns the
         list of (index, key, verdict) of the questions answered."""
@@ -656,6 +656,9 @@ class Caller:
             elif "Would you like to see the Top Ten List?" in txt:
                 self.log.append(("top-ten", None))
                 self.press(top_ten)
+            elif "Would you like to see the Top Ten of " in txt:
+                self.log.append(("board-top-ten", None))
+                self.press(board_top_ten)
             elif "Would you like to see the League Top Ten?" in txt:
                 self.log.append(("league-top-ten", None))
                 self.press(league_top_ten)
