@@ -3,7 +3,7 @@
 # run; writes bench/RESULTS.md. Not part of CI's pass or fail.
 #   bash bench/run.sh            (all; about 3 minutes)
 #   bash bench/run.sh latency    (one of: start-up latency end idle)
-#   bash bench/run.sh load       (many callers on one folder; see load.py: about 12 minutes, at most 24)
+#   bash bench/run.sh load       (many callers on one folder, idle doors, a door server's idle callers; see load.py: about 14 minutes, at most 28)
 # GORVANT_BIN names the executable (default build/gorvant, built when missing).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
