@@ -94,6 +94,7 @@ finish() {
     fi
 }
 trap finish EXIT
+. "$root/scripts/boards_check.sh"
 fail() {
     echo "boards.sh: FAILED: $*" >&2
     exit 1
@@ -206,19 +207,8 @@ paste_entries() {   # BOARD BOARD-KEY: what --setup printed, into the board's co
     mapfile -t entries <"$work/$1.entries"
     echo "   pasted: ${entries[*]}"
 }
-# Every --check line --setup printed, run as the boards' user before the
-# first call: exit status 0 and no problem named.
 check_entries() {   # BOARD-KEY
-    local line out lines
-    mapfile -t lines < <($py "$root/scripts/boards_paste.py" checks "$work/setup-$1.txt")
-    [ ${#lines[@]} -gt 0 ] || fail "--setup --bbs $1 printed no --check line"
-    for line in "${lines[@]}"; do
-        if ! out=$(as_user bash -c "$line" 2>&1) || grep -q "^Problems:" <<<"$out"; then
-            echo "$out" >&2
-            fail "--check is not clean for --bbs $1: $line"
-        fi
-        echo "   clean: ${line#*&& }"
-    done
+    check_printed "$work/setup-$1.txt" "$1"
 }
 
 figures=$work/figures.jsonl

@@ -30,6 +30,7 @@ if [ "$(id -u)" = 0 ]; then
 else
     as_user() { env -u XDG_RUNTIME_DIR "$@"; }
 fi
+. "$root/scripts/boards_check.sh"
 fail() {
     echo "boards_server.sh: FAILED: $*" >&2
     exit 1
@@ -66,14 +67,7 @@ else
 fi || fail "gorvant --setup --bbs door-server: $(cat "$work/setup-door-server.txt")"
 grep -q Warning "$work/setup-door-server.txt" && fail "--setup warns of Synchronet's 100 characters"
 # every --check line --setup printed is clean before the first call
-mapfile -t checks < <($py "$root/scripts/boards_paste.py" checks "$work/setup-door-server.txt")
-[ ${#checks[@]} -gt 0 ] || fail "--setup --bbs door-server printed no --check line"
-for line in "${checks[@]}"; do
-    if ! out=$(as_user bash -c "$line" 2>&1) || grep -q "^Problems:" <<<"$out"; then
-        echo "$out" >&2
-        fail "--check is not clean for --bbs door-server: $line"
-    fi
-done
+check_printed "$work/setup-door-server.txt" door-server
 # the entry as --setup printed it, pasted as it stands into the board's ctrl/xtrn.ini
 $py "$root/scripts/boards_paste.py" synchronet "$work/setup-door-server.txt" "$board" >"$work/server-entry.log" ||
     fail "the door-server entry cannot be pasted (see $work/setup-door-server.txt)"
