@@ -136,8 +136,10 @@ class MultiNodeTest(DoorTest):
         self.assertFalse(slow, f"doors that waited over 2 s for the lock (alone a save takes {alone:.2f} s): {slow}")
         bul = text_lines(f.read("Gorvant.BUL"))
         self.assertEqual(len(bul), 11)
-        # the ten best survivors stand in the list
-        best = sorted(((100 + i, names[i]) for i in range(NODES) if i not in victims), reverse=True)[:10]
+        # the ten best of the saves that landed stand in the list (a door
+        # killed just after its commit has saved too)
+        saved = {name for name, _, date in led[:-1] if date == TODAY}
+        best = sorted(((100 + i, names[i]) for i in range(NODES) if names[i] in saved), reverse=True)[:10]
         listed = [(int(l.split(",", 1)[0]), l.split(",", 1)[1]) for l in bul[1:]]
         for entry in best:
             self.assertIn(entry, listed)
