@@ -68,16 +68,16 @@ fi || fail "gorvant --setup --bbs door-server: $(cat "$work/setup-door-server.tx
 grep -q Warning "$work/setup-door-server.txt" && fail "--setup warns of Synchronet's 100 characters"
 # every --check line --setup printed is clean before the first call
 check_printed "$work/setup-door-server.txt" door-server
-# the entry as --setup printed it, pasted as it stands into the board's ctrl/xtrn.ini
+# the entry as --setup printed it, pasted as it stands into the board's
+# ctrl/xtrn.ini while the board is stopped; it reads it as it starts again
+as_user "$kit/board.sh" stop "$board" >>"$work/server-start.log" 2>&1
 $py "$root/scripts/boards_paste.py" synchronet "$work/setup-door-server.txt" "$board" >"$work/server-entry.log" ||
     fail "the door-server entry cannot be pasted (see $work/setup-door-server.txt)"
 code=$(sed -n 's/^  Internal Code  *//p' "$work/setup-door-server.txt")
 [ -n "$code" ] || fail "--setup --bbs door-server printed no internal code"
-as_user touch "$board/ctrl/recycle"
+as_user "$kit/board.sh" start "$board" "$port" --rlogin "$rport" >>"$work/server-start.log" 2>&1 ||
+    fail "the kit's board did not start again with RLogin: $(tail -5 "$work/server-start.log")"
 echo "   door server: entry $code ($(cat "$work/server-entry.log")), RLogin 127.0.0.1:$rport"
-# the board re-reads its configuration (a door added less than about 3 s
-# before is unknown to a call)
-sleep 4
 out=$($py "$root/scripts/boards_rlogin.py" play "$kit" "$rport" "$code" "$doors" "$exe") ||
     { tail -5 "$doors/gorvant.log" >&2 2>/dev/null || true; fail "the RLogin plays went wrong"; }
 echo "   door server / RLogin: $out ($((SECONDS - t)) s)"
