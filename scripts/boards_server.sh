@@ -75,6 +75,8 @@ $py "$root/scripts/boards_paste.py" synchronet "$work/setup-door-server.txt" "$b
     fail "the door-server entry cannot be pasted (see $work/setup-door-server.txt)"
 code=$(sed -n 's/^  Internal Code  *//p' "$work/setup-door-server.txt")
 [ -n "$code" ] || fail "--setup --bbs door-server printed no internal code"
+# (the kit copies its RLogin log-on module into mods/ at every start, read-only)
+as_user rm -f "$board/mods/rlogin_newuser.js"
 as_user "$kit/board.sh" start "$board" "$port" --rlogin "$rport" >>"$work/server-start.log" 2>&1 ||
     fail "the kit's board did not start again with RLogin: $(tail -5 "$work/server-start.log")"
 echo "   door server: entry $code ($(cat "$work/server-entry.log")), RLogin 127.0.0.1:$rport"
