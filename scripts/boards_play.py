@@ -34,6 +34,7 @@ import time
 KIND, KIT, PORT, USER, PASSWORD, ENTRY, FOLDER, EXE, MODE = sys.argv[1:10]
 sys.path.insert(0, KIT)
 from caller import Caller  # noqa: E402
+from boards_procs import door_pids  # noqa: E402
 
 PAUSE = re.compile(r"\[PAUSE\]|Hit any key|Press any key|More\? \[Y/n/c\]", re.I)
 QUESTION = "Answer T/F/Q ?"
@@ -112,18 +113,6 @@ class Line:
             self.c.logoff()
         except Exception:  # the game is over; a log-off that stumbles is no fault of the door
             self.hang_up()
-
-
-def door_pids():
-    pids = []
-    for name in os.listdir("/proc"):
-        if name.isdigit():
-            try:
-                if os.readlink("/proc/%s/exe" % name) == EXE:
-                    pids.append(int(name))
-            except OSError:
-                pass
-    return pids
 
 
 def node_of(pid):
@@ -276,14 +265,14 @@ def run(line):
     seen = []
 
     def title():
-        if not seen and door_pids():
+        if not seen and door_pids(EXE):
             seen.append(time.monotonic())
         return seen and "Press (ENTER) to Continue" in line.text()
 
     wait_until(line, title, 30, "title")
     result["start_to_title"] = round(time.monotonic() - opened, 3)
     result["door_start_to_title"] = round(time.monotonic() - seen[0], 3)
-    pids = door_pids()
+    pids = door_pids(EXE)
     if len(pids) != 1:
         fail(line, "expected one door process, found %r" % pids)
     result["node"] = node_of(pids[0])

@@ -18,6 +18,8 @@ import re
 import sys
 import time
 
+from boards_procs import door_pids, gone
+
 BOARD_NAMES = "AAA = Alpha BBS\r\n"
 
 
@@ -30,26 +32,6 @@ def question_bank(folder):
             if m:
                 bank[m.group(1)[:60]] = m.group(2).upper()
     return bank
-
-
-def door_pids(exe):
-    pids = []
-    for name in os.listdir("/proc"):
-        if name.isdigit():
-            try:
-                if os.readlink("/proc/%s/exe" % name) == exe:
-                    pids.append(int(name))
-            except OSError:
-                pass
-    return pids
-
-
-def gone(pid):
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
-    except OSError:
-        return True
 
 
 class Failed(Exception):
